@@ -1,0 +1,32 @@
+#include "notch/NotchGeometry.h"
+#include "notch/NotchModel.h"
+
+#include <QApplication>
+#include <QtDebug>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // The notch places itself at a global position, which only X11 allows; under Wayland
+    // Kestrum runs through XWayland.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "xcb") {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(stderr, "Kestrum needs an X11 display: DISPLAY is not set "
+                                 "(under Wayland it runs through XWayland).\n");
+            return EXIT_FAILURE;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrum"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrum"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    NotchModel model(NotchGeometry(NotchGeometry::preferredScreen()));
+    qInfo().noquote() << QStringLiteral("Kestrum started");
+    return app.exec();
+}

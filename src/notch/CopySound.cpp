@@ -1,0 +1,25 @@
+#include "notch/CopySound.h"
+
+namespace CopySounds {
+
+const QList<CopySound>& all()
+{
+    static const QList<CopySound> sounds{CopySound::grab, CopySound::off};
+    return sounds;
+}
+
+QString rawValue(CopySound sound)
+{
+    return sound == CopySound::off ? QStringLiteral("off") : QStringLiteral("grab");
+}
+
+std::optional<CopySound> fromRaw(const QString& raw)
+{
+    for (CopySound sound : all()) {
+        if (rawValue(sound) == raw)
+            return sound;
+    }
+    return std::nullopt;
+}
+
+} // namespace CopySounds
