@@ -1,9 +1,19 @@
 # One static library per folder under src/: every .cpp and .h in the folder belongs to it,
 # so adding a file needs no edit here.
 function(kestrum_library name)
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    foreach(excluded ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+    if(NOT sources)
+        # A folder whose first file has not been written yet.
+        add_library(kestrum_${name} INTERFACE)
+        target_include_directories(kestrum_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(kestrum_${name} INTERFACE ${ARG_LINKS})
+        return()
+    endif()
     add_library(kestrum_${name} STATIC ${sources})
     target_include_directories(kestrum_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(kestrum_${name} PUBLIC ${ARG_LINKS})

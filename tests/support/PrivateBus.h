@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// A session D-Bus daemon of the test's own, started before anything touches the bus. Its
+// address goes into DBUS_SESSION_BUS_ADDRESS, so QDBusConnection::sessionBus() reaches it.
+class PrivateBus
+{
+public:
+    PrivateBus();
+    ~PrivateBus();
+
+    bool start();
+    QString address() const { return m_address; }
+
+private:
+    QString m_address;
+    qint64 m_pid = 0;
+};
