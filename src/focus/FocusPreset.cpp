@@ -1,0 +1,32 @@
+#include "focus/FocusPreset.h"
+
+namespace FocusPresets {
+
+const QList<FocusPreset>& all()
+{
+    static const QList<FocusPreset> presets{FocusPreset::classic, FocusPreset::deep, FocusPreset::short_,
+                                            FocusPreset::custom};
+    return presets;
+}
+
+QString rawValue(FocusPreset preset)
+{
+    switch (preset) {
+    case FocusPreset::classic: return QStringLiteral("classic");
+    case FocusPreset::deep: return QStringLiteral("deep");
+    case FocusPreset::short_: return QStringLiteral("short");
+    case FocusPreset::custom: return QStringLiteral("custom");
+    }
+    return {};
+}
+
+std::optional<FocusPreset> fromRaw(const QString& raw)
+{
+    for (FocusPreset preset : all()) {
+        if (rawValue(preset) == raw)
+            return preset;
+    }
+    return std::nullopt;
+}
+
+} // namespace FocusPresets
