@@ -1,0 +1,102 @@
+#include "tasks/TaskStore.h"
+
+#include "notch/Storage.h"
+
+#include <algorithm>
+#include <vector>
+
+TaskStore::TaskStore(const QString& file, QObject* parent) : QObject(parent), m_file(file)
+{
+    if (const auto loaded = Storage::load<std::vector<TaskItem>>(m_file))
+        m_tasks = QList<TaskItem>(loaded->cbegin(), loaded->cend());
+}
+
+QList<TaskItem> TaskStore::open() const
+{
+    QList<TaskItem> tasks;
+    std::copy_if(m_tasks.cbegin(), m_tasks.cend(), std::back_inserter(tasks), [](const TaskItem& t) { return !t.done; });
+    return tasks;
+}
+
+QList<TaskItem> TaskStore::completed() const
+{
+    QList<TaskItem> tasks;
+    std::copy_if(m_tasks.cbegin(), m_tasks.cend(), std::back_inserter(tasks), [](const TaskItem& t) { return t.done; });
+    return tasks;
+}
+
+void TaskStore::add(const QString& title)
+{
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    m_tasks.prepend(TaskItem{QUuid::createUuid(), trimmed, false, QString(), {}});
+    commit();
+}
+
+void TaskStore::toggle(const QUuid& task)
+{
+    TaskItem* item = find(task);
+    if (!item)
+        return;
+    item->done = !item->done;
+    commit();
+}
+
+void TaskStore::remove(const QUuid& task)
+{
+    m_tasks.removeIf([&task](const TaskItem& t) { return t.id == task; });
+    commit();
+}
+
+void TaskStore::setNote(const QUuid& task, const QString& note)
+{
+    TaskItem* item = find(task);
+    if (!item)
+        return;
+    item->note = note;
+    commit();
+}
+
+void TaskStore::addSubtask(const QUuid& task, const QString& title)
+{
+    const QString trimmed = title.trimmed();
+    TaskItem* item = trimmed.isEmpty() ? nullptr : find(task);
+    if (!item)
+        return;
+    item->subtasks.append(SubTask{QUuid::createUuid(), trimmed, false});
+    commit();
+}
+
+void TaskStore::toggleSubtask(const QUuid& task, const QUuid& subtask)
+{
+    TaskItem* item = find(task);
+    if (!item)
+        return;
+    const auto it = std::find_if(item->subtasks.begin(), item->subtasks.end(),
+                                 [&subtask](const SubTask& s) { return s.id == subtask; });
+    if (it != item->subtasks.end())
+        it->done = !it->done;
+    commit();
+}
+
+void TaskStore::removeSubtask(const QUuid& task, const QUuid& subtask)
+{
+    TaskItem* item = find(task);
+    if (!item)
+        return;
+    item->subtasks.removeIf([&subtask](const SubTask& s) { return s.id == subtask; });
+    commit();
+}
+
+TaskItem* TaskStore::find(const QUuid& task)
+{
+    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(), [&task](const TaskItem& t) { return t.id == task; });
+    return it == m_tasks.end() ? nullptr : &*it;
+}
+
+void TaskStore::commit()
+{
+    Q_EMIT tasksChanged();
+    Storage::save(std::vector<TaskItem>(m_tasks.cbegin(), m_tasks.cend()), m_file);
+}
