@@ -1,0 +1,239 @@
+#include "LogCapture.h"
+#include "ManualClock.h"
+#include "TestMain.h"
+#include "notch/Storage.h"
+#include "note/NoteStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString notePath()
+{
+    return Storage::path(QStringLiteral("note.txt"));
+}
+
+QString backupPath()
+{
+    return notePath() + QStringLiteral(".bak");
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QByteArray& bytes)
+{
+    QFile file(notePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void removeAll(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+int mode(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+class NoteStoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ManualClock> clock;
+
+private Q_SLOTS:
+    void init()
+    {
+        clock = std::make_unique<ManualClock>();
+        removeAll(notePath());
+        removeAll(backupPath());
+    }
+
+    void noFileIsAnEmptyNote()
+    {
+        NoteStore note(*clock);
+        QCOMPARE(note.text(), QString());
+        QVERIFY(!note.edited().isValid());
+        QCOMPARE(note.path(), Storage::folder() + QStringLiteral("/note.txt"));
+        clock->advance(5s);
+        QVERIFY(!QFile::exists(notePath()));
+    }
+
+    void typingBurstsCoalesceIntoOneWrite()
+    {
+        NoteStore note(*clock);
+        QSignalSpy edited(&note, &NoteStore::editedChanged);
+        const QString words = QStringLiteral("Call the plumber about the leak");
+        QDateTime lastChange;
+        for (int i = 1; i <= words.size(); ++i) {
+            note.setText(words.left(i));
+            lastChange = clock->now();
+            clock->advance(300ms);
+            QVERIFY(!QFile::exists(notePath()));
+        }
+        QCOMPARE(edited.count(), int(words.size()));
+        QCOMPARE(note.edited(), lastChange);
+
+        clock->advance(199ms);
+        QVERIFY(!QFile::exists(notePath()));
+        clock->advance(1ms);
+        QCOMPARE(contents(notePath()), words.toUtf8());
+
+        // Written once: a file removed now is not written again.
+        QFile::remove(notePath());
+        clock->advance(10s);
+        QVERIFY(!QFile::exists(notePath()));
+
+        // The same characters again change nothing.
+        note.setText(words);
+        clock->advance(10s);
+        QVERIFY(!QFile::exists(notePath()));
+        QCOMPARE(note.edited(), lastChange);
+
+        // A second burst after the pause is its own write, with its final text.
+        note.setText(words + QStringLiteral(" today"));
+        clock->advance(100ms);
+        note.setText(words + QStringLiteral(" tomorrow"));
+        clock->advance(500ms);
+        QCOMPARE(contents(notePath()), (words + QStringLiteral(" tomorrow")).toUtf8());
+    }
+
+    void writesTheTextExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("milk, eggs");
+        QTest::newRow("unicode, no final break") << QStringLiteral("Grüße — 日本 🙂\n\tline two");
+        QTest::newRow("final break and spaces") << QStringLiteral("  kept as typed  \n");
+        QTest::newRow("cleared") << QString();
+    }
+
+    void writesTheTextExactly()
+    {
+        QFETCH(QString, text);
+        {
+            NoteStore note(*clock);
+            note.setText(QStringLiteral("draft"));
+            clock->advance(500ms);
+            note.setText(text);
+            clock->advance(500ms);
+            QCOMPARE(contents(notePath()), text.toUtf8());
+            QVERIFY(QFileInfo(notePath()).isFile());
+            QCOMPARE(mode(notePath()), 0600);
+            QCOMPARE(QDir(Storage::folder()).entryList({QStringLiteral("note.txt*")}, QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("note.txt")});
+        }
+
+        NoteStore again(*clock);
+        QCOMPARE(again.text(), text);
+        QCOMPARE(again.edited(), QFileInfo(notePath()).lastModified());
+        QVERIFY(again.edited().isValid());
+    }
+
+    void aByteOrderMarkSurvivesAnEdit()
+    {
+        put("\xef\xbb\xbfhello");
+        NoteStore note(*clock);
+        QCOMPARE(note.text(), QStringLiteral("\ufeffhello"));
+        note.setText(note.text() + QStringLiteral("!"));
+        clock->advance(500ms);
+        QCOMPARE(contents(notePath()), QByteArray("\xef\xbb\xbfhello!"));
+    }
+
+    void quittingInsideTheWindowStillWrites()
+    {
+        NoteStore note(*clock);
+        note.setText(QStringLiteral("last words"));
+        clock->advance(100ms);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec(); // returns with aboutToQuit emitted, as at the end of a run
+        QCOMPARE(contents(notePath()), QByteArray("last words"));
+
+        // The waiting save was taken over: nothing is written a second time.
+        QFile::remove(notePath());
+        clock->advance(1s);
+        QVERIFY(!QFile::exists(notePath()));
+    }
+
+    void closingInsideTheWindowStillWrites()
+    {
+        {
+            NoteStore note(*clock);
+            note.setText(QStringLiteral("before the store goes"));
+            clock->advance(100ms);
+        }
+        QCOMPARE(contents(notePath()), QByteArray("before the store goes"));
+        QCOMPARE(clock->pendingTimers(), 0);
+
+        // Nothing waiting: closing writes nothing.
+        QFile::remove(notePath());
+        {
+            NoteStore note(*clock);
+        }
+        QVERIFY(!QFile::exists(notePath()));
+    }
+
+    void unreadableNotesAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Latin-1 text") << QByteArray("caf\xe9 au lait") << QStringLiteral("not valid UTF-8");
+        QTest::newRow("cut-off character") << QByteArray("price \xe2\x82") << QStringLiteral("not valid UTF-8");
+        QTest::newRow("a folder") << QByteArray() << QStringLiteral("is a folder");
+    }
+
+    void unreadableNotesAreKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const bool folder = bytes.isEmpty();
+        if (folder)
+            QVERIFY(QDir().mkpath(notePath() + QStringLiteral("/old")));
+        else
+            put(bytes);
+        auto original = [&](const QString& path) {
+            return folder ? QFileInfo(path + QStringLiteral("/old")).isDir() : contents(path) == bytes;
+        };
+
+        LogCapture log;
+        NoteStore note(*clock);
+        QCOMPARE(note.text(), QString());
+        QVERIFY(!note.edited().isValid());
+        QCOMPARE(log.linesStartingWith(QStringLiteral("Kestrum")),
+                 QStringList{QStringLiteral("Kestrum: could not read note.txt: %1").arg(reason)});
+
+        // Untouched until the user types.
+        clock->advance(10s);
+        QVERIFY(original(notePath()));
+
+        note.setText(QStringLiteral("fresh start"));
+        clock->advance(500ms);
+        QCOMPARE(contents(notePath()), QByteArray("fresh start"));
+        QVERIFY(original(backupPath()));
+        QVERIFY(log.lines().contains(
+            QStringLiteral("Kestrum: note.txt was unreadable at launch; kept a .bak copy before saving")));
+    }
+};
+
+KESTRUM_TEST_MAIN(NoteStoreTest)
+#include "tst_notestore.moc"
