@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "ManualClock.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "notch/Storage.h"
 #include "note/NoteStore.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -26,31 +25,9 @@ QString backupPath()
     return notePath() + QStringLiteral(".bak");
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void put(const QByteArray& bytes)
 {
-    QFile file(notePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-void removeAll(const QString& path)
-{
-    if (QFileInfo(path).isDir())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
-
-int mode(const QString& path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    QVERIFY(TestFiles::write(notePath(), bytes));
 }
 
 } // namespace
@@ -66,8 +43,8 @@ private Q_SLOTS:
     void init()
     {
         clock = std::make_unique<ManualClock>();
-        removeAll(notePath());
-        removeAll(backupPath());
+        TestFiles::remove(notePath());
+        TestFiles::remove(backupPath());
     }
 
     void noFileIsAnEmptyNote()
@@ -98,7 +75,7 @@ private Q_SLOTS:
         clock->advance(199ms);
         QVERIFY(!QFile::exists(notePath()));
         clock->advance(1ms);
-        QCOMPARE(contents(notePath()), words.toUtf8());
+        QCOMPARE(TestFiles::read(notePath()), words.toUtf8());
 
         // Written once: a file removed now is not written again.
         QFile::remove(notePath());
@@ -116,7 +93,7 @@ private Q_SLOTS:
         clock->advance(100ms);
         note.setText(words + QStringLiteral(" tomorrow"));
         clock->advance(500ms);
-        QCOMPARE(contents(notePath()), (words + QStringLiteral(" tomorrow")).toUtf8());
+        QCOMPARE(TestFiles::read(notePath()), (words + QStringLiteral(" tomorrow")).toUtf8());
     }
 
     void writesTheTextExactly_data()
@@ -137,9 +114,9 @@ private Q_SLOTS:
             clock->advance(500ms);
             note.setText(text);
             clock->advance(500ms);
-            QCOMPARE(contents(notePath()), text.toUtf8());
+            QCOMPARE(TestFiles::read(notePath()), text.toUtf8());
             QVERIFY(QFileInfo(notePath()).isFile());
-            QCOMPARE(mode(notePath()), 0600);
+            QCOMPARE(TestFiles::mode(notePath()), 0600);
             QCOMPARE(QDir(Storage::folder()).entryList({QStringLiteral("note.txt*")}, QDir::Files | QDir::Hidden),
                      QStringList{QStringLiteral("note.txt")});
         }
@@ -157,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(note.text(), QStringLiteral("\ufeffhello"));
         note.setText(note.text() + QStringLiteral("!"));
         clock->advance(500ms);
-        QCOMPARE(contents(notePath()), QByteArray("\xef\xbb\xbfhello!"));
+        QCOMPARE(TestFiles::read(notePath()), QByteArray("\xef\xbb\xbfhello!"));
     }
 
     void quittingInsideTheWindowStillWrites()
@@ -167,7 +144,7 @@ private Q_SLOTS:
         clock->advance(100ms);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec(); // returns with aboutToQuit emitted, as at the end of a run
-        QCOMPARE(contents(notePath()), QByteArray("last words"));
+        QCOMPARE(TestFiles::read(notePath()), QByteArray("last words"));
 
         // The waiting save was taken over: nothing is written a second time.
         QFile::remove(notePath());
@@ -182,7 +159,7 @@ private Q_SLOTS:
             note.setText(QStringLiteral("before the store goes"));
             clock->advance(100ms);
         }
-        QCOMPARE(contents(notePath()), QByteArray("before the store goes"));
+        QCOMPARE(TestFiles::read(notePath()), QByteArray("before the store goes"));
         QCOMPARE(clock->pendingTimers(), 0);
 
         // Nothing waiting: closing writes nothing.
@@ -212,7 +189,7 @@ private Q_SLOTS:
         else
             put(bytes);
         auto original = [&](const QString& path) {
-            return folder ? QFileInfo(path + QStringLiteral("/old")).isDir() : contents(path) == bytes;
+            return folder ? QFileInfo(path + QStringLiteral("/old")).isDir() : TestFiles::read(path) == bytes;
         };
 
         LogCapture log;
@@ -228,7 +205,7 @@ private Q_SLOTS:
 
         note.setText(QStringLiteral("fresh start"));
         clock->advance(500ms);
-        QCOMPARE(contents(notePath()), QByteArray("fresh start"));
+        QCOMPARE(TestFiles::read(notePath()), QByteArray("fresh start"));
         QVERIFY(original(backupPath()));
         QVERIFY(log.lines().contains(
             QStringLiteral("Kestrum: note.txt was unreadable at launch; kept a .bak copy before saving")));

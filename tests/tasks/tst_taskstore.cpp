@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "notch/Storage.h"
 #include "tasks/TaskStore.h"
@@ -23,22 +24,14 @@ QString path()
     return Storage::path(kFile);
 }
 
-QByteArray contents(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void put(const QByteArray& bytes)
 {
-    QFile f(path());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    QVERIFY(TestFiles::write(path(), bytes));
 }
 
 nlohmann::json onDisk()
 {
-    return nlohmann::json::parse(contents(path()).toStdString());
+    return nlohmann::json::parse(TestFiles::read(path()).toStdString());
 }
 
 // Two tasks as a person might have left them: the second (older) one has a subtask.
@@ -59,8 +52,8 @@ class TaskStoreTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        QFile::remove(path());
-        QFile::remove(path() + QStringLiteral(".bak"));
+        TestFiles::remove(path());
+        TestFiles::remove(path() + QStringLiteral(".bak"));
     }
 
     void addsNewestFirstAndReadsBack()
@@ -91,7 +84,7 @@ private Q_SLOTS:
             QCOMPARE(id.size(), 36);
             QCOMPARE(id, id.toUpper());
         }
-        QVERIFY(!contents(path()).contains('\n')); // compact
+        QVERIFY(!TestFiles::read(path()).contains('\n')); // compact
 
         TaskStore again;
         QCOMPARE(again.tasks().size(), 2);
@@ -286,8 +279,8 @@ private Q_SLOTS:
         QVERIFY(store.tasks().isEmpty());
         QCOMPARE(log.linesStartingWith(QStringLiteral("Kestrum")),
                  QStringList{QStringLiteral("Kestrum: could not read tasks.json: %1").arg(reason)});
-        QCOMPARE(contents(path() + QStringLiteral(".bak")), bytes);
-        QCOMPARE(contents(path()), bytes);
+        QCOMPARE(TestFiles::read(path() + QStringLiteral(".bak")), bytes);
+        QCOMPARE(TestFiles::read(path()), bytes);
 
         log.clear();
         store.add(QStringLiteral("Start again"));
@@ -295,7 +288,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Kestrum: tasks.json was unreadable at launch; kept a .bak copy before saving")});
         QCOMPARE(onDisk().size(), size_t(1));
         QVERIFY(onDisk()[0]["title"] == "Start again");
-        QCOMPARE(contents(path() + QStringLiteral(".bak")), bytes);
+        QCOMPARE(TestFiles::read(path() + QStringLiteral(".bak")), bytes);
     }
 
     void aFolderInPlaceOfTheFileIsKept()
@@ -306,7 +299,6 @@ private Q_SLOTS:
         store.add(QStringLiteral("New"));
         QVERIFY(QFileInfo(path() + QStringLiteral(".bak/inside")).isDir());
         QCOMPARE(TaskStore().tasks().size(), 1);
-        QVERIFY(QDir(path() + QStringLiteral(".bak")).removeRecursively());
     }
 };
 
