@@ -35,8 +35,13 @@ public:
     virtual QList<RunningApp> running(const QString& id) const = 0;
     // Brings the application's first window forward; false when it has none.
     virtual bool activate(const QString& id) = 0;
+    // The applications a user switches between (those in the task bar), one entry per
+    // process, in the desktop's stacking order. Implementations that cannot list them answer
+    // none.
+    virtual QList<RunningApp> runningApps() const { return {}; }
 
 Q_SIGNALS:
-    // The frontmost application changed to `app`.
+    // The frontmost application changed to `app`; an empty id when no application's window
+    // is active (the desktop, say).
     void activated(const RunningApp& app);
 };

@@ -28,6 +28,7 @@ public:
         }
         return matching;
     }
+    QList<RunningApp> runningApps() const override { return apps; }
     bool activate(const QString& id) override
     {
         activations.append(id);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/DesktopEntries.h"
+#include "platform/Workspace.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct xcb_connection_t;
+
+// The workspace of an X11 desktop, read through the application's own xcb connection: the
+// active window from _NET_ACTIVE_WINDOW (the input focus where no window manager sets it),
+// the applications from _NET_CLIENT_LIST, each window's process from _NET_WM_PID and its
+// application from the desktop file it was started from, else its WM_CLASS. Without an X11
+// connection (the offscreen platform) it knows no applications.
+class X11Workspace final : public Workspace, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit X11Workspace(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~X11Workspace() override;
+
+    std::optional<RunningApp> frontmost() const override;
+    std::optional<RunningApp> hostOfProcess(qint64 pid) const override;
+    QList<RunningApp> running(const QString& id) const override;
+    bool activate(const QString& id) override;
+    QList<RunningApp> runningApps() const override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    using Window = uint32_t;
+    using Atom = uint32_t;
+    struct Client
+    {
+        Window window;
+        RunningApp app;
+        bool inTaskBar;
+    };
+    enum AtomName
+    {
+        netActiveWindow,
+        netClientList,
+        netClientListStacking,
+        netWmPid,
+        netWmState,
+        netWmStateSkipTaskbar,
+        netWmWindowType,
+        netWmWindowTypeNormal,
+        netWmWindowTypeDialog,
+        gtkApplicationId,
+        kdeDesktopFile,
+        utf8String,
+        atomCount,
+    };
+
+    Window activeWindow() const;
+    Window focusedClient() const;
+    // Top first.
+    QList<Client> clients() const;
+    RunningApp appOf(Window window) const;
+    QByteArray property(Window window, Atom atom, Atom type = 0) const;
+    QList<uint32_t> numbers(Window window, Atom atom) const;
+    void refresh();
+
+    xcb_connection_t* m_connection = nullptr;
+    Window m_root = 0;
+    Atom m_atoms[atomCount] = {};
+    DesktopEntries m_entries;
+    Window m_active = 0;
+    RunningApp m_activeApp;
+    std::unique_ptr<ClockTimer> m_poll;
+};
