@@ -130,7 +130,8 @@ void FocusTimer::start()
     m_endsAt = m_clock.now().addMSecs(m_remaining * 1000);
     // Each firing hops through the event queue, so a phase end never drops the timer from
     // inside its own callback; a firing that arrives after a pause finds no end time.
-    m_timer = m_clock.every(kTickInterval, [this] { QMetaObject::invokeMethod(this, &FocusTimer::tick, Qt::QueuedConnection); });
+    m_timer = m_clock.every(
+        kTickInterval, [this] { QMetaObject::invokeMethod(this, &FocusTimer::tick, Qt::QueuedConnection); });
     setRunning(true);
 }
 
@@ -173,7 +174,8 @@ void FocusTimer::finishPhase()
         setPhase(FocusPhase::focus);
         setRemaining(total());
         if (m_onPhaseEnd)
-            m_onPhaseEnd(QStringLiteral("Break is over"), QStringLiteral("Session %1 of 4 is ready").arg(m_session));
+            m_onPhaseEnd(QStringLiteral("Break is over"),
+                         QStringLiteral("Session %1 of 4 is ready").arg(m_session));
     }
 }
 

@@ -6,7 +6,8 @@
 
 TaskItem::Progress TaskItem::subtaskProgress() const
 {
-    const auto done = std::count_if(subtasks.cbegin(), subtasks.cend(), [](const SubTask& s) { return s.done; });
+    const auto done =
+        std::count_if(subtasks.cbegin(), subtasks.cend(), [](const SubTask& s) { return s.done; });
     return {int(done), int(subtasks.size())};
 }
 

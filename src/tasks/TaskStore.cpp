@@ -13,15 +13,19 @@ TaskStore::TaskStore(const QString& file, QObject* parent) : QObject(parent), m_
 
 QList<TaskItem> TaskStore::open() const
 {
-    QList<TaskItem> tasks;
-    std::copy_if(m_tasks.cbegin(), m_tasks.cend(), std::back_inserter(tasks), [](const TaskItem& t) { return !t.done; });
-    return tasks;
+    return withDone(false);
 }
 
 QList<TaskItem> TaskStore::completed() const
 {
+    return withDone(true);
+}
+
+QList<TaskItem> TaskStore::withDone(bool done) const
+{
     QList<TaskItem> tasks;
-    std::copy_if(m_tasks.cbegin(), m_tasks.cend(), std::back_inserter(tasks), [](const TaskItem& t) { return t.done; });
+    std::copy_if(m_tasks.cbegin(), m_tasks.cend(), std::back_inserter(tasks),
+                 [done](const TaskItem& t) { return t.done == done; });
     return tasks;
 }
 
@@ -91,7 +95,8 @@ void TaskStore::removeSubtask(const QUuid& task, const QUuid& subtask)
 
 TaskItem* TaskStore::find(const QUuid& task)
 {
-    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(), [&task](const TaskItem& t) { return t.id == task; });
+    const auto it =
+        std::find_if(m_tasks.begin(), m_tasks.end(), [&task](const TaskItem& t) { return t.id == task; });
     return it == m_tasks.end() ? nullptr : &*it;
 }
 

@@ -38,6 +38,7 @@ Q_SIGNALS:
     void tasksChanged();
 
 private:
+    QList<TaskItem> withDone(bool done) const;
     TaskItem* find(const QUuid& task);
     void commit();
 

@@ -28,7 +28,9 @@ struct Rig
 
     Rig()
     {
-        timer.setOnPhaseEnd([this](const QString& title, const QString& detail) { ends.append({title, detail}); });
+        timer.setOnPhaseEnd([this](const QString& title, const QString& detail) {
+            ends.append({title, detail});
+        });
     }
 
     // Moves time in timer-sized steps and lets each queued tick run, as the event loop would.
@@ -83,18 +85,21 @@ private Q_SLOTS:
         const QVariant none;
         auto text = [](const char* value) { return QVariant(QString::fromLatin1(value)); };
         const int max = FocusTimer::kMaxMinutes;
-        QTest::newRow("first launch") << none << none << none << FocusPreset::classic << 30 << 5 << qint64(1500);
+        QTest::newRow("first launch")
+            << none << none << none << FocusPreset::classic << 30 << 5 << qint64(1500);
         QTest::newRow("deep") << text("deep") << none << none << FocusPreset::deep << 30 << 5 << qint64(3000);
-        QTest::newRow("short") << text("short") << none << none << FocusPreset::short_ << 30 << 5 << qint64(900);
-        QTest::newRow("other capitals") << text("Deep") << none << none << FocusPreset::classic << 30 << 5 << qint64(1500);
-        QTest::newRow("unknown preset") << text("pomodoro") << none << none << FocusPreset::classic << 30 << 5
-                                        << qint64(1500);
-        QTest::newRow("custom") << text("custom") << text("45") << text("10") << FocusPreset::custom << 45 << 10
-                                << qint64(2700);
-        QTest::newRow("zero and negative") << text("custom") << text("0") << text("-3") << FocusPreset::custom << 30
-                                           << 5 << qint64(1800);
-        QTest::newRow("not numbers") << text("custom") << text("half") << text("") << FocusPreset::custom << 30 << 5
-                                     << qint64(1800);
+        QTest::newRow("short") << text("short") << none << none << FocusPreset::short_ << 30 << 5
+                               << qint64(900);
+        QTest::newRow("other capitals")
+            << text("Deep") << none << none << FocusPreset::classic << 30 << 5 << qint64(1500);
+        QTest::newRow("unknown preset")
+            << text("pomodoro") << none << none << FocusPreset::classic << 30 << 5 << qint64(1500);
+        QTest::newRow("custom") << text("custom") << text("45") << text("10") << FocusPreset::custom << 45
+                                << 10 << qint64(2700);
+        QTest::newRow("zero and negative")
+            << text("custom") << text("0") << text("-3") << FocusPreset::custom << 30 << 5 << qint64(1800);
+        QTest::newRow("not numbers") << text("custom") << text("half") << text("") << FocusPreset::custom
+                                     << 30 << 5 << qint64(1800);
         QTest::newRow("huge") << text("custom") << text("9223372036854775807") << text("99999999999")
                               << FocusPreset::custom << max << max << qint64(max) * 60;
     }
@@ -173,7 +178,8 @@ private Q_SLOTS:
 
             rig.runPhase();
             const int next = session % 4 + 1;
-            expected.append({QStringLiteral("Break is over"), QStringLiteral("Session %1 of 4 is ready").arg(next)});
+            expected.append(
+                {QStringLiteral("Break is over"), QStringLiteral("Session %1 of 4 is ready").arg(next)});
             QCOMPARE(rig.ends, expected);
             QCOMPARE(rig.timer.phase(), FocusPhase::focus);
             QVERIFY(rig.timer.isFresh());
@@ -254,9 +260,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::chrono::milliseconds>("ranBefore");
         QTest::addColumn<std::chrono::milliseconds>("slept");
-        QTest::newRow("just past the end") << std::chrono::milliseconds(600s) << std::chrono::milliseconds(901s);
+        QTest::newRow("just past the end")
+            << std::chrono::milliseconds(600s) << std::chrono::milliseconds(901s);
         QTest::newRow("for three days") << std::chrono::milliseconds(2s) << std::chrono::milliseconds(72h);
-        QTest::newRow("right at the end") << std::chrono::milliseconds(1000s) << std::chrono::milliseconds(500s);
+        QTest::newRow("right at the end")
+            << std::chrono::milliseconds(1000s) << std::chrono::milliseconds(500s);
     }
 
     void aPhaseThatEndsDuringSleepEndsOnce()
@@ -270,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(rig.ends.size(), 0);
 
         rig.run(500ms);
-        QCOMPARE(rig.ends, (QList<PhaseEnd>{{QStringLiteral("Focus session done"), QStringLiteral("Take a 5 minute break")}}));
+        QCOMPARE(rig.ends, (QList<PhaseEnd>{{QStringLiteral("Focus session done"),
+                                             QStringLiteral("Take a 5 minute break")}}));
         QCOMPARE(rig.timer.phase(), FocusPhase::shortBreak);
         QVERIFY(!rig.timer.running());
         QVERIFY(rig.timer.isFresh());

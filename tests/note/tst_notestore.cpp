@@ -117,8 +117,9 @@ private Q_SLOTS:
             QCOMPARE(TestFiles::read(notePath()), text.toUtf8());
             QVERIFY(QFileInfo(notePath()).isFile());
             QCOMPARE(TestFiles::mode(notePath()), 0600);
-            QCOMPARE(QDir(Storage::folder()).entryList({QStringLiteral("note.txt*")}, QDir::Files | QDir::Hidden),
-                     QStringList{QStringLiteral("note.txt")});
+            QCOMPARE(
+                QDir(Storage::folder()).entryList({QStringLiteral("note.txt*")}, QDir::Files | QDir::Hidden),
+                QStringList{QStringLiteral("note.txt")});
         }
 
         NoteStore again(*clock);
@@ -175,7 +176,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("Latin-1 text") << QByteArray("caf\xe9 au lait") << QStringLiteral("not valid UTF-8");
-        QTest::newRow("cut-off character") << QByteArray("price \xe2\x82") << QStringLiteral("not valid UTF-8");
+        QTest::newRow("cut-off character")
+            << QByteArray("price \xe2\x82") << QStringLiteral("not valid UTF-8");
         QTest::newRow("a folder") << QByteArray() << QStringLiteral("is a folder");
     }
 

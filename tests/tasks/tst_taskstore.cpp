@@ -124,10 +124,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saves");
         const QUuid unknown = QUuid::createUuid();
         QTest::newRow("toggle") << Operation([](TaskStore& s, auto t, auto) { s.toggle(t); }) << true;
-        QTest::newRow("toggle unknown") << Operation([=](TaskStore& s, auto, auto) { s.toggle(unknown); }) << false;
-        QTest::newRow("remove unknown") << Operation([=](TaskStore& s, auto, auto) { s.remove(unknown); }) << true;
-        QTest::newRow("note on unknown") << Operation([=](TaskStore& s, auto, auto) { s.setNote(unknown, "x"); })
-                                         << false;
+        QTest::newRow("toggle unknown")
+            << Operation([=](TaskStore& s, auto, auto) { s.toggle(unknown); }) << false;
+        QTest::newRow("remove unknown")
+            << Operation([=](TaskStore& s, auto, auto) { s.remove(unknown); }) << true;
+        QTest::newRow("note on unknown")
+            << Operation([=](TaskStore& s, auto, auto) { s.setNote(unknown, "x"); }) << false;
         QTest::newRow("subtask on unknown")
             << Operation([=](TaskStore& s, auto, auto) { s.addSubtask(unknown, "x"); }) << false;
         QTest::newRow("toggle unknown subtask")
@@ -252,17 +254,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         const QString form = QStringLiteral("not in the expected form");
-        const QByteArray good = R"("id": "6F1C2B9E-0D4A-4E11-9C3B-2A7D5E8F1A01", "title": "T", "done": false)";
+        const QByteArray good =
+            R"("id": "6F1C2B9E-0D4A-4E11-9C3B-2A7D5E8F1A01", "title": "T", "done": false)";
         QTest::newRow("not JSON") << QByteArray(R"([{"id": )") << QStringLiteral("not valid JSON");
         QTest::newRow("no note") << "[{" + good + R"(, "subtasks": []}])" << form;
-        QTest::newRow("bad id") << QByteArray(R"([{"id": "42", "title": "T", "done": false, "note": "", "subtasks": []}])")
-                                << form;
+        QTest::newRow("bad id")
+            << QByteArray(R"([{"id": "42", "title": "T", "done": false, "note": "", "subtasks": []}])")
+            << form;
         QTest::newRow("done as a number") << QByteArray(R"([{"id": "6F1C2B9E-0D4A-4E11-9C3B-2A7D5E8F1A01",
                                              "title": "T", "done": 0, "note": "", "subtasks": []}])")
                                           << form;
         QTest::newRow("null note") << "[{" + good + R"(, "note": null, "subtasks": []}])" << form;
         QTest::newRow("subtask without done")
-            << "[{" + good + R"(, "note": "", "subtasks": [{"id": "6F1C2B9E-0D4A-4E11-9C3B-2A7D5E8F1A03", "title": "s"}]}])"
+            << "[{" + good +
+                   R"(, "note": "", "subtasks": [{"id": "6F1C2B9E-0D4A-4E11-9C3B-2A7D5E8F1A03", "title": "s"}]}])"
             << form;
         QTest::newRow("subtasks as an object") << "[{" + good + R"(, "note": "", "subtasks": {}}])" << form;
         QTest::newRow("an object, not a list") << "{" + good + R"(, "note": "", "subtasks": []})" << form;
@@ -285,7 +290,8 @@ private Q_SLOTS:
         log.clear();
         store.add(QStringLiteral("Start again"));
         QCOMPARE(log.linesStartingWith(QStringLiteral("Kestrum")),
-                 QStringList{QStringLiteral("Kestrum: tasks.json was unreadable at launch; kept a .bak copy before saving")});
+                 QStringList{QStringLiteral(
+                     "Kestrum: tasks.json was unreadable at launch; kept a .bak copy before saving")});
         QCOMPARE(onDisk().size(), size_t(1));
         QVERIFY(onDisk()[0]["title"] == "Start again");
         QCOMPARE(TestFiles::read(path() + QStringLiteral(".bak")), bytes);
