@@ -11,6 +11,9 @@ public:
     ~PrivateBus();
 
     bool start();
+    // Makes `name` activatable on the buses started after this call: starting it runs
+    // `shellCommand` through /bin/sh (a test can make that leave a mark). Needs XDG_DATA_HOME.
+    static bool addActivatableService(const QString& name, const QString& shellCommand);
     QString address() const { return m_address; }
 
 private:

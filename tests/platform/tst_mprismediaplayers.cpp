@@ -1,0 +1,233 @@
+#include "FakeMprisPlayer.h"
+#include "PrivateBus.h"
+#include "TestMain.h"
+#include "platform/MprisMediaPlayers.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(MediaPlayer)
+Q_DECLARE_METATYPE(MediaCommand)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+const QString kSpotify = QStringLiteral("org.mpris.MediaPlayer2.spotify");
+const QString kVlc = QStringLiteral("org.mpris.MediaPlayer2.vlc");
+const QString kSep(QChar(0x1f));
+
+QString fields(const QStringList& parts)
+{
+    return parts.join(kSep);
+}
+} // namespace
+
+class MprisMediaPlayersTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    PrivateBus m_bus;
+    QTemporaryDir m_marks;
+
+    QString activationMark() const { return m_marks.filePath(QStringLiteral("activated")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Players the bus could start on demand: a poll or command that started one would leave a
+        // mark. They fail at once, so nothing waits on an activation afterwards.
+        const QString mark = QStringLiteral("echo %1 >> ") + activationMark() + QStringLiteral("; exit 1");
+        QVERIFY(PrivateBus::addActivatableService(kSpotify, mark.arg(QStringLiteral("spotify"))));
+        QVERIFY(PrivateBus::addActivatableService(QStringLiteral("org.mpris.MediaPlayer2.rhythmbox"),
+                                                  mark.arg(QStringLiteral("rhythmbox"))));
+        QVERIFY(m_bus.start());
+    }
+
+    void recordsAnswerThePoll_data()
+    {
+        QTest::addColumn<MediaPlayer>("player");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QVariantMap>("metadata");
+        QTest::addColumn<QVariant>("position");
+        QTest::addColumn<std::optional<QString>>("record");
+
+        const QString cover = QStringLiteral("https://i.scdn.co/image/ab67616d0000b273");
+        QTest::newRow("spotify gives milliseconds and its cover")
+            << MediaPlayer::spotify << "Playing"
+            << FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(215000000), cover) << QVariant(qlonglong(12500000))
+            << std::optional(fields({"playing", "Song", "Artist", "215000", "12.5", cover}));
+        QTest::newRow("other players give seconds and no cover address")
+            << MediaPlayer::music << "Paused"
+            << FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(245300000), "file:///tmp/cover.png")
+            << QVariant(qlonglong(3000000)) << std::optional(fields({"paused", "Song", "Artist", "245.3", "3", ""}));
+        QTest::newRow("a stopped other player gives the stopped record")
+            << MediaPlayer::music << "Stopped" << FakeMprisPlayer::track("Old", {"Gone"}, qlonglong(1000000))
+            << QVariant(qlonglong(0)) << std::optional(fields({"stopped", "", "", "0", "0", ""}));
+        QTest::newRow("a stopped spotify still names its track")
+            << MediaPlayer::spotify << "Stopped" << FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(1000000))
+            << QVariant(qlonglong(0)) << std::optional(fields({"stopped", "Song", "Artist", "1000", "0", ""}));
+        QTest::newRow("the separator inside a title or artist does not shift the fields")
+            << MediaPlayer::spotify << "Playing"
+            << FakeMprisPlayer::track("A" + kSep + "B", {"X" + kSep + "Y", "Z"}, qlonglong(2000000), cover)
+            << QVariant(qlonglong(1000000)) << std::optional(fields({"playing", "A B", "X Y, Z", "2000", "1", cover}));
+        QTest::newRow("lengths in other number types")
+            << MediaPlayer::music << "Playing" << FakeMprisPlayer::track("Song", {"Artist"}, 61500000.0)
+            << QVariant(quint64(500000)) << std::optional(fields({"playing", "Song", "Artist", "61.5", "0.5", ""}));
+        QTest::newRow("no current track gives no answer")
+            << MediaPlayer::spotify << "Playing" << QVariantMap() << QVariant(qlonglong(0)) << std::optional<QString>();
+    }
+
+    void recordsAnswerThePoll()
+    {
+        QFETCH(MediaPlayer, player);
+        QFETCH(QString, status);
+        QFETCH(QVariantMap, metadata);
+        QFETCH(QVariant, position);
+        QFETCH(std::optional<QString>, record);
+
+        FakeMprisPlayer fake(player == MediaPlayer::spotify ? kSpotify : kVlc);
+        fake.play(metadata, status);
+        fake.setPosition(position);
+        QVERIFY(fake.start(m_bus.address()));
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        QCOMPARE(players.running(), QList<MediaPlayer>{player});
+        QCOMPARE(players.poll(player), record);
+    }
+
+    void spotifyComesFirstAndTheFirstOtherPlayerIsMusic()
+    {
+        FakeMprisPlayer vlc(kVlc), amarok(QStringLiteral("org.mpris.MediaPlayer2.amarok")), spotify(kSpotify);
+        vlc.play(FakeMprisPlayer::track("From vlc", {"V"}, qlonglong(1000000)));
+        amarok.play(FakeMprisPlayer::track("From amarok", {"A"}, qlonglong(1000000)));
+        spotify.play(FakeMprisPlayer::track("From spotify", {"S"}, qlonglong(1000000)));
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        QVERIFY(vlc.start(m_bus.address()));
+        QCOMPARE(players.running(), QList<MediaPlayer>{MediaPlayer::music});
+        QVERIFY(amarok.start(m_bus.address()));
+        QVERIFY(spotify.start(m_bus.address()));
+        QCOMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
+        QCOMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From amarok"));
+        QCOMPARE(players.poll(MediaPlayer::spotify)->split(kSep).value(1), QStringLiteral("From spotify"));
+        QCOMPARE(vlc.callCount(QStringLiteral("GetAll")), 0);
+        amarok.quit();
+        QCOMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
+        QCOMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From vlc"));
+    }
+
+    void commandsReachThePlayer_data()
+    {
+        QTest::addColumn<MediaPlayer>("player");
+        QTest::addColumn<MediaCommand>("command");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("spotify play/pause") << MediaPlayer::spotify << MediaCommand::playPause << "PlayPause";
+        QTest::newRow("spotify previous") << MediaPlayer::spotify << MediaCommand::previousTrack << "Previous";
+        QTest::newRow("spotify next") << MediaPlayer::spotify << MediaCommand::nextTrack << "Next";
+        QTest::newRow("music play/pause") << MediaPlayer::music << MediaCommand::playPause << "PlayPause";
+        QTest::newRow("music previous") << MediaPlayer::music << MediaCommand::previousTrack << "Previous";
+        QTest::newRow("music next") << MediaPlayer::music << MediaCommand::nextTrack << "Next";
+    }
+
+    void commandsReachThePlayer()
+    {
+        QFETCH(MediaPlayer, player);
+        QFETCH(MediaCommand, command);
+        QFETCH(QString, member);
+        FakeMprisPlayer spotify(kSpotify), vlc(kVlc);
+        QVERIFY(spotify.start(m_bus.address()));
+        QVERIFY(vlc.start(m_bus.address()));
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        players.send(player, command);
+        FakeMprisPlayer& target = player == MediaPlayer::spotify ? spotify : vlc;
+        FakeMprisPlayer& other = player == MediaPlayer::spotify ? vlc : spotify;
+        QCOMPARE(target.calls(), QStringList{member});
+        QVERIFY(other.calls().isEmpty());
+    }
+
+    void nothingStartsAPlayerThatIsNotRunning()
+    {
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        QVERIFY(players.running().isEmpty());
+        QCOMPARE(players.poll(MediaPlayer::spotify), std::optional<QString>());
+        QCOMPARE(players.poll(MediaPlayer::music), std::optional<QString>());
+        QCOMPARE(players.artwork(MediaPlayer::music), std::optional<QByteArray>());
+        players.send(MediaPlayer::spotify, MediaCommand::playPause);
+        players.send(MediaPlayer::music, MediaCommand::nextTrack);
+        QVERIFY(!QFile::exists(activationMark()));
+
+        // The mark does show an activation: a plain call to the same name starts it.
+        QDBusMessage probe = QDBusMessage::createMethodCall(kSpotify, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                            QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                                                            QStringLiteral("PlayPause"));
+        QDBusConnection::sessionBus().call(probe, QDBus::Block, 2000);
+        QTRY_VERIFY(QFile::exists(activationMark()));
+        QFile::remove(activationMark());
+    }
+
+    void aHungPlayerCostsOnlyTheDeadline()
+    {
+        FakeMprisPlayer spotify(kSpotify), vlc(kVlc);
+        spotify.setHung(true);
+        vlc.play(FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(1000000)));
+        QVERIFY(spotify.start(m_bus.address()));
+        QVERIFY(vlc.start(m_bus.address()));
+        MprisMediaPlayers players(QDBusConnection::sessionBus(), 300ms);
+        QCOMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(players.poll(MediaPlayer::spotify), std::optional<QString>());
+        players.send(MediaPlayer::spotify, MediaCommand::nextTrack);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(spotify.calls(), (QStringList{"GetAll", "Next"}));
+        QVERIFY(players.poll(MediaPlayer::music).has_value());
+    }
+
+    void otherPlayersCoversComeOnlyFromTheirOwnFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("an image file") << "file" << true;
+        QTest::newRow("a web address is not fetched") << "https" << false;
+        QTest::newRow("a missing file") << "missing" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a pipe that nobody writes to") << "fifo" << false;
+    }
+
+    void otherPlayersCoversComeOnlyFromTheirOwnFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cover"));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        if (kind == QLatin1String("file"))
+            QVERIFY(image.save(path, "PNG"));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const QString address = kind == QLatin1String("https") ? QStringLiteral("https://example.com/cover.png")
+                                                               : QUrl::fromLocalFile(path).toString();
+        FakeMprisPlayer vlc(kVlc);
+        vlc.play(FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(1000000), address));
+        QVERIFY(vlc.start(m_bus.address()));
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        const auto bytes = players.artwork(MediaPlayer::music);
+        QCOMPARE(bytes.has_value(), found);
+        if (found)
+            QCOMPARE(QImage::fromData(*bytes).pixel(0, 0), QColor(Qt::red).rgb());
+        QCOMPARE(players.artwork(MediaPlayer::spotify), std::optional<QByteArray>());
+    }
+};
+
+KESTRUM_TEST_MAIN(MprisMediaPlayersTest)
+#include "tst_mprismediaplayers.moc"
