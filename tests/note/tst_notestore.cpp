@@ -128,6 +128,15 @@ private Q_SLOTS:
         QVERIFY(again.edited().isValid());
     }
 
+    void aRemovedFolderComesBackAtTheNextSave()
+    {
+        NoteStore note(*clock);
+        QVERIFY(QDir(Storage::folder()).removeRecursively());
+        note.setText(QStringLiteral("still here"));
+        clock->advance(500ms);
+        QCOMPARE(TestFiles::read(notePath()), QByteArray("still here"));
+    }
+
     void aByteOrderMarkSurvivesAnEdit()
     {
         put("\xef\xbb\xbfhello");
