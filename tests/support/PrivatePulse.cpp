@@ -42,7 +42,11 @@ bool PrivatePulse::start()
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // No session bus: otherwise daemons of tests running side by side autolaunch one through
+    // the X display and fight over the server's bus name.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=%1/no-bus").arg(m_runtime.path()));
+    environment.remove(QStringLiteral("DISPLAY"));
     m_daemon = std::make_unique<QProcess>();
     m_daemon->setProcessEnvironment(environment);
     m_daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
