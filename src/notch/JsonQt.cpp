@@ -1,5 +1,7 @@
 #include "notch/JsonQt.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -15,10 +17,13 @@ nlohmann::json uuid(const QUuid& id)
 
 QUuid uuid(const nlohmann::json& j)
 {
-    const QUuid id = QUuid::fromString(QString::fromStdString(j.get<std::string>()));
-    if (id.isNull())
+    // Exactly the 36-character hyphenated form, in either letter case; the all-zero id is valid.
+    static const QRegularExpression form(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    const QString text = QString::fromStdString(j.get<std::string>());
+    if (!form.match(text).hasMatch())
         throw nlohmann::json::type_error::create(302, "not an identifier", &j);
-    return id;
+    return QUuid::fromString(text);
 }
 
 nlohmann::json date(const QDateTime& when)

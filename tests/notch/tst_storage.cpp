@@ -187,6 +187,10 @@ private Q_SLOTS:
         QCOMPARE(JsonQt::date(JsonQt::date(when)), when);
         QCOMPARE(JsonQt::date(QDateTime(QDate(2001, 1, 1), QTime(0, 0, 10), Qt::UTC)).get<double>(), 10.0);
         QVERIFY_THROWS_EXCEPTION(nlohmann::json::exception, JsonQt::uuid(nlohmann::json("not an id")));
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::exception,
+                                 JsonQt::uuid(nlohmann::json("{" + id.toString(QUuid::WithoutBraces).toStdString() + "}")));
+        QCOMPARE(JsonQt::uuid(nlohmann::json("00000000-0000-0000-0000-000000000000")), QUuid());
+        QCOMPARE(JsonQt::uuid(nlohmann::json(id.toString(QUuid::WithoutBraces).toLower().toStdString())), id);
     }
 };
 
