@@ -12,9 +12,11 @@ QImage forPath(const QString& path, int size)
     const QFileInfo info(path);
     const bool folder = info.isDir();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    // Most specific first: the type's own icon, its family's ("x-office-document"), the generic one.
-    const QStringList names{type.iconName(), type.genericIconName(),
-                            folder ? QStringLiteral("folder") : QStringLiteral("text-x-generic")};
+    // Most specific first: the type's own icon, its family's ("x-office-document"), the generic
+    // one. Folders look as the file manager draws them, which is "folder" before the type's icon.
+    const QStringList names = folder ? QStringList{QStringLiteral("folder"), type.iconName()}
+                                     : QStringList{type.iconName(), type.genericIconName(),
+                                                   QStringLiteral("text-x-generic")};
     QIcon icon;
     for (const QString& name : names) {
         if (!name.isEmpty() && QIcon::hasThemeIcon(name)) {

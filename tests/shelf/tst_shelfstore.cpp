@@ -187,8 +187,8 @@ private Q_SLOTS:
         QVERIFY(written());
         QCOMPARE(storedNames(), expected);
         QCOMPARE(clock.pendingTimers(), 1); // the picture clean-up is due in any case
-        for (const QString& name : {"a", "b", "c"})
-            QVERIFY(QFile::exists(at(name)));
+        for (const char* name : {"a", "b", "c"})
+            QVERIFY(QFile::exists(at(QLatin1String(name))));
     }
 
     void clearingLeavesTheFiles()
