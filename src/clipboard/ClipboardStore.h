@@ -1,0 +1,71 @@
+#pragma once
+
+#include "clipboard/Clip.h"
+#include "clipboard/ClipboardPrivacy.h"
+#include "platform/Clock.h"
+#include "platform/Pasteboard.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+class PasteboardWatcher;
+
+// The clipboard history, newest first: saved clips are kept for good, and of the others the
+// 60 newest. Every change is written to "clipboard.json" at once; images live as PNG files in
+// the "clips" folder beside it. Main thread only.
+class ClipboardStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<Clip> clips READ clips NOTIFY clipsChanged)
+
+public:
+    static inline const QString file = QStringLiteral("clipboard.json");
+    static constexpr int recentLimit = 60;
+    static constexpr qsizetype maxImageBytes = 25'000'000;
+
+    // Loads the history and starts watching the pasteboard; what is on it now is not recorded.
+    ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard, Clock& clock = Clock::system(),
+                   QObject* parent = nullptr);
+    ~ClipboardStore() override;
+
+    const QList<Clip>& clips() const { return m_clips; }
+    QList<Clip> saved() const;
+    QList<Clip> recent() const;
+    ClipboardPrivacy& privacy() const { return m_privacy; }
+
+    // Texts come trimmed and non-empty; an equal text already listed moves to the top.
+    void record(const QString& text, bool saved);
+    void recordFiles(const QList<QUrl>& urls);
+    void recordImage(const QByteArray& png);
+
+    // Puts the clip back on the clipboard (not recorded again) and moves an unsaved clip to
+    // the top. False, with the clipboard left as it was, when the clip's image or every one of
+    // its files has gone.
+    bool copy(const Clip& clip);
+    void toggleSaved(const Clip& clip);
+    void rename(const Clip& clip, const QString& name);
+    void removeAll(const QList<Clip>& clips);
+
+    // The folder of image clips' PNG files, created when missing.
+    static QString imageFolder();
+
+Q_SIGNALS:
+    void clipsChanged();
+
+private:
+    static QList<Clip> load();
+    static QString imagePath(const Clip& clip);
+    void insertAtTop(Clip clip);
+    void trimAndSave();
+    void playCopySound();
+
+    ClipboardPrivacy& m_privacy;
+    Pasteboard& m_pasteboard;
+    Clock& m_clock;
+    QList<Clip> m_clips;
+    std::unique_ptr<PasteboardWatcher> m_watcher;
+};
