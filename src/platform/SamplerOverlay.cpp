@@ -1,0 +1,142 @@
+#include "platform/SamplerOverlay.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kCells = 11; // pixels across the loupe, the picked one in the middle
+constexpr int kCell = 10;  // points per magnified pixel
+constexpr int kLens = kCells * kCell;
+constexpr int kLabel = 24;
+constexpr int kGap = 22; // between the pointer and the loupe
+} // namespace
+
+SamplerOverlay::SamplerOverlay(QScreen* screen, const QPixmap& shot)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+      m_shot(shot), m_image(shot.toImage().convertToFormat(QImage::Format_RGB32))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::CrossCursor);
+    setScreen(screen);
+    setGeometry(screen->geometry());
+    const QPoint pointer = QCursor::pos(screen);
+    if (screen->geometry().contains(pointer))
+        m_pointer = pointer - screen->geometry().topLeft();
+}
+
+QPoint SamplerOverlay::pixelAt(const QPoint& point) const
+{
+    // The grab holds device pixels; the window is laid out in points.
+    const double sx = width() > 0 ? double(m_image.width()) / width() : 1;
+    const double sy = height() > 0 ? double(m_image.height()) / height() : 1;
+    return {std::clamp(int(std::floor(point.x() * sx)), 0, std::max(0, m_image.width() - 1)),
+            std::clamp(int(std::floor(point.y() * sy)), 0, std::max(0, m_image.height() - 1))};
+}
+
+QColor SamplerOverlay::colorAt(const QPoint& point) const
+{
+    if (m_image.isNull())
+        return {};
+    return m_image.pixelColor(pixelAt(point));
+}
+
+QRect SamplerOverlay::loupeRect() const
+{
+    if (!m_pointer)
+        return {};
+    // Below and right of the pointer, flipped where the screen ends.
+    QRect lens(*m_pointer + QPoint(kGap, kGap), QSize(kLens, kLens + kLabel));
+    if (lens.right() >= width())
+        lens.moveRight(m_pointer->x() - kGap);
+    if (lens.bottom() >= height())
+        lens.moveBottom(m_pointer->y() - kGap);
+    return lens.adjusted(-2, -2, 2, 2);
+}
+
+void SamplerOverlay::movePointer(std::optional<QPoint> point)
+{
+    const QRect before = loupeRect();
+    m_pointer = point;
+    update(before.united(loupeRect()));
+}
+
+void SamplerOverlay::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_shot, m_shot.rect());
+    if (!m_pointer || m_image.isNull())
+        return;
+    const QRect frame = loupeRect().adjusted(2, 2, -2, -2);
+    if (!frame.intersects(event->rect()))
+        return;
+
+    const QPoint centre = pixelAt(*m_pointer);
+    const QImage cells = m_image.copy(centre.x() - kCells / 2, centre.y() - kCells / 2, kCells, kCells);
+    const QRect lens(frame.topLeft(), QSize(kLens, kLens));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(frame), 8, 8);
+
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(frame, QColor(20, 20, 20));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(lens, cells);
+    painter.setPen(QColor(0, 0, 0, 40));
+    for (int i = 1; i < kCells; ++i) {
+        painter.drawLine(lens.left() + i * kCell, lens.top(), lens.left() + i * kCell, lens.bottom());
+        painter.drawLine(lens.left(), lens.top() + i * kCell, lens.right(), lens.top() + i * kCell);
+    }
+    const QRect middle(lens.left() + kCells / 2 * kCell, lens.top() + kCells / 2 * kCell, kCell, kCell);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawRect(middle);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(middle.adjusted(-2, -2, 2, 2));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(lens.left(), lens.bottom(), kLens, kLabel), Qt::AlignCenter,
+                     m_image.pixelColor(centre).name().toUpper());
+    painter.restore();
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+}
+
+void SamplerOverlay::mouseMoveEvent(QMouseEvent* event)
+{
+    movePointer(event->position().toPoint());
+}
+
+void SamplerOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT picked(colorAt(event->position().toPoint()));
+}
+
+void SamplerOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        Q_EMIT cancelled();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void SamplerOverlay::enterEvent(QEnterEvent* event)
+{
+    movePointer(event->position().toPoint());
+}
+
+void SamplerOverlay::leaveEvent(QEvent*)
+{
+    movePointer(std::nullopt);
+}
