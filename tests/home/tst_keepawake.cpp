@@ -36,16 +36,25 @@ public:
         : m_kind(kind), m_mode(mode), m_connectionName(QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
     }
-    ~FakeInhibitor() override { QDBusConnection::disconnectFromBus(m_connectionName); }
+    ~FakeInhibitor() override
+    {
+        // Unregistered before it is deleted: closing the connection happens later, on the bus thread.
+        QDBusConnection(m_connectionName).unregisterObject(path());
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
 
     bool start(const QString& address)
     {
         QDBusConnection connection = QDBusConnection::connectToBus(address, m_connectionName);
-        const bool saver = m_kind == Kind::screenSaver;
-        return connection.registerVirtualObject(
-                   saver ? QStringLiteral("/org/freedesktop/ScreenSaver") : QStringLiteral("/org/gnome/SessionManager"), this)
-               && connection.registerService(saver ? QStringLiteral("org.freedesktop.ScreenSaver")
-                                                   : QStringLiteral("org.gnome.SessionManager"));
+        return connection.registerVirtualObject(path(), this)
+               && connection.registerService(m_kind == Kind::screenSaver ? QStringLiteral("org.freedesktop.ScreenSaver")
+                                                                        : QStringLiteral("org.gnome.SessionManager"));
+    }
+
+    QString path() const
+    {
+        return m_kind == Kind::screenSaver ? QStringLiteral("/org/freedesktop/ScreenSaver")
+                                           : QStringLiteral("/org/gnome/SessionManager");
     }
 
     QString introspect(const QString&) const override { return {}; }

@@ -163,6 +163,18 @@ private Q_SLOTS:
         players.send(MediaPlayer::music, MediaCommand::nextTrack);
         QVERIFY(!QFile::exists(activationMark()));
 
+        // A player that quits between the look at the bus and the poll is not started again.
+        {
+            FakeMprisPlayer spotify(kSpotify);
+            spotify.play(FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(1000000)));
+            QVERIFY(spotify.start(m_bus.address()));
+            QCOMPARE(players.running(), QList<MediaPlayer>{MediaPlayer::spotify});
+            spotify.quit();
+            QCOMPARE(players.poll(MediaPlayer::spotify), std::optional<QString>());
+        }
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(activationMark()));
+
         // The mark does show an activation: a plain call to the same name starts it.
         QDBusMessage probe = QDBusMessage::createMethodCall(kSpotify, QStringLiteral("/org/mpris/MediaPlayer2"),
                                                             QStringLiteral("org.mpris.MediaPlayer2.Player"),

@@ -66,6 +66,8 @@ FakeMprisPlayer::FakeMprisPlayer(QString busName)
 
 FakeMprisPlayer::~FakeMprisPlayer()
 {
+    // Unregistered before it is deleted: closing the connection happens later, on the bus thread.
+    QDBusConnection(m_connectionName).unregisterObject(kPath);
     QDBusConnection::disconnectFromBus(m_connectionName);
     if (m_object) {
         QObject* object = m_object.release();

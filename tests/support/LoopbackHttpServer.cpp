@@ -18,15 +18,16 @@ QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
 class LoopbackHttpServer::Worker : public QObject
 {
 public:
-    explicit Worker(LoopbackHttpServer* owner) : m_owner(owner) {}
+    // The server is a child, so that it moves to the worker's thread with it.
+    explicit Worker(LoopbackHttpServer* owner) : m_owner(owner) { m_server.setParent(this); }
 
-    quint16 listen(quint16 port)
+    quint16 listen(quint16 port, const QHostAddress& address)
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection())
                 watch(socket);
         });
-        return m_server.listen(QHostAddress::LocalHost, port) ? m_server.serverPort() : 0;
+        return m_server.listen(address, port) ? m_server.serverPort() : 0;
     }
 
 private:
@@ -114,18 +115,19 @@ LoopbackHttpServer::~LoopbackHttpServer()
     }
 }
 
-bool LoopbackHttpServer::start(quint16 port)
+bool LoopbackHttpServer::start(quint16 port, const QHostAddress& address)
 {
+    m_address = address;
     m_thread.start();
     m_worker = new Worker(this);
     m_worker->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_worker, [this, port] { m_port = m_worker->listen(port); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [this, port, address] { m_port = m_worker->listen(port, address); }, Qt::BlockingQueuedConnection);
     return m_port != 0;
 }
 
 QByteArray LoopbackHttpServer::url(const QByteArray& path) const
 {
-    return "http://127.0.0.1:" + QByteArray::number(m_port) + path;
+    return "http://" + m_address.toString().toLatin1() + ':' + QByteArray::number(m_port) + path;
 }
 
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const

@@ -37,8 +37,9 @@ public:
     explicit LoopbackHttpServer(std::function<Response(const Request&)> respond = {});
     ~LoopbackHttpServer();
 
-    // Listens on a free port (or `port`); returns false when it cannot.
-    bool start(quint16 port = 0);
+    // Listens on a free port (or `port`); returns false when it cannot. Any IPv4 loopback
+    // address will do (127.0.0.2 stands for a second host).
+    bool start(quint16 port = 0, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const { return m_port; }
     QByteArray url(const QByteArray& path = "/") const;
 
@@ -51,6 +52,7 @@ private:
     QThread m_thread;
     Worker* m_worker = nullptr;
     quint16 m_port = 0;
+    QHostAddress m_address;
     mutable QMutex m_mutex;
     QList<Request> m_requests;
 };
