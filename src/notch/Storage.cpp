@@ -61,17 +61,24 @@ QString Storage::folder()
     return dir;
 }
 
-bool Storage::writeAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+bool Storage::writeAtomically(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+                              QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&file, error] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     file.setPermissions(permissions);
     if (file.write(bytes) != bytes.size()) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 void Storage::keepUnreadable(const QString& name, const QString& reason)

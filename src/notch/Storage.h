@@ -34,9 +34,10 @@ public:
     }
 
     // Writes through a temporary file in the same folder and a rename, so a failure leaves the
-    // old file as it was. `permissions` defaults to owner read and write.
+    // old file as it was. `permissions` defaults to owner read and write. On failure `error`,
+    // when given, receives the system's reason.
     static bool writeAtomically(const QString& path, const QByteArray& bytes,
-                                QFileDevice::Permissions permissions = ownerOnly());
+                                QFileDevice::Permissions permissions = ownerOnly(), QString* error = nullptr);
     static QFileDevice::Permissions ownerOnly() { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
 
     // Keeps an unreadable file aside as "<name>.bak" and remembers it for the next save. For

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "agents/ClaudeHooks.h"
 
@@ -7,15 +8,11 @@
 
 #include <sys/stat.h>
 
+using TestFiles::mode;
+
 namespace {
 
 const QString kKey = QStringLiteral("claude.hookToken");
-
-int mode(const QString& path)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
 
 bool isFresh(const QString& token)
 {

@@ -99,7 +99,7 @@ private:
     }
 
     LoopbackHttpServer* m_owner;
-    QTcpServer m_server;
+    QTcpServer m_server{this}; // a child, so that it moves to the worker thread with its owner
 };
 
 LoopbackHttpServer::LoopbackHttpServer(std::function<Response(const Request&)> respond) : m_respond(std::move(respond))

@@ -14,5 +14,7 @@ bool write(const QString& path, const QByteArray& bytes);
 void remove(const QString& path);
 // The permission bits as ls shows them (0600), or -1 when there is no such file.
 int mode(const QString& path);
+// Something is there, a dangling link included.
+bool exists(const QString& path);
 
 } // namespace TestFiles
