@@ -4,31 +4,28 @@
 #include <QFile>
 #include <QProcess>
 
-#include <csignal>
+#include "TiedChild.h"
 
 PrivateBus::PrivateBus() = default;
 
 PrivateBus::~PrivateBus()
 {
-    if (m_pid > 0)
-        ::kill(pid_t(m_pid), SIGTERM);
+    stopTiedChild(m_daemon);
 }
 
 bool PrivateBus::start()
 {
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--fork"), QStringLiteral("--nopidfile"),
-                  QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
-    if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
+    stopTiedChild(m_daemon);
+    m_daemon = startTiedChild(QStringLiteral("dbus-daemon"),
+                              {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                               QStringLiteral("--print-address=1")});
+    if (!m_daemon)
         return false;
-    const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.size() < 2)
+    m_address = QString::fromUtf8(readLineFrom(*m_daemon, 10000)).trimmed();
+    if (m_address.isEmpty())
         return false;
-    m_address = lines[0].trimmed();
-    m_pid = lines[1].trimmed().toLongLong();
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    return !m_address.isEmpty();
+    return true;
 }
 
 bool PrivateBus::addActivatableService(const QString& name, const QString& shellCommand)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
+
+#include <memory>
 
 // A session D-Bus daemon of the test's own, started before anything touches the bus. Its
 // address goes into DBUS_SESSION_BUS_ADDRESS, so QDBusConnection::sessionBus() reaches it.
+// The daemon is a direct child that dies with the test process, even when a test crashes.
 class PrivateBus
 {
 public:
@@ -18,5 +22,5 @@ public:
 
 private:
     QString m_address;
-    qint64 m_pid = 0;
+    std::unique_ptr<QProcess> m_daemon;
 };

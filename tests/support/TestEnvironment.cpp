@@ -1,12 +1,10 @@
 #include "TestEnvironment.h"
 
+#include "TiedChild.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QThread>
-
-#include <csignal>
-#include <unistd.h>
 
 TestEnvironment::TestEnvironment()
 {
@@ -42,40 +40,19 @@ XvfbServer::XvfbServer(QString screen) : m_screen(std::move(screen)) {}
 
 XvfbServer::~XvfbServer()
 {
-    if (m_pid > 0) {
-        ::kill(pid_t(m_pid), SIGTERM);
-        QThread::msleep(50);
-    }
+    stopTiedChild(m_server);
 }
 
 bool XvfbServer::start()
 {
     // Xvfb writes the display number it chose to the descriptor given with -displayfd.
-    int fds[2];
-    if (::pipe(fds) != 0)
+    m_server = startTiedChild(QStringLiteral("Xvfb"),
+                              {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                               QStringLiteral("0"), m_screen, QStringLiteral("-wr"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp")});
+    if (!m_server)
         return false;
-    const QStringList args{QStringLiteral("-displayfd"), QString::number(fds[1]),
-                           QStringLiteral("-screen"),    QStringLiteral("0"),
-                           m_screen,                     QStringLiteral("-wr"),
-                           QStringLiteral("-nolisten"),  QStringLiteral("tcp")};
-    QProcess process;
-    process.setProgram(QStringLiteral("Xvfb"));
-    process.setArguments(args);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    const bool started = process.startDetached(&pid);
-    ::close(fds[1]);
-    if (!started) {
-        ::close(fds[0]);
-        return false;
-    }
-    m_pid = pid;
-    QByteArray number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        number.append(c);
-    ::close(fds[0]);
+    const QByteArray number = readLineFrom(*m_server, 10000).trimmed();
     if (number.isEmpty())
         return false;
     m_display = QStringLiteral(":") + QString::fromLatin1(number);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // Gives a test process a home of its own: HOME, the XDG folders and the settings file all live
 // in a temporary folder, so no test ever reads or writes the user's files.
@@ -22,7 +25,7 @@ private:
 };
 
 // A private X server for tests that need a real window: started on a free display number,
-// stopped with the object. `start()` sets DISPLAY for this process.
+// stopped with the object (or with the test process). `start()` sets DISPLAY for this process.
 class XvfbServer
 {
 public:
@@ -35,5 +38,5 @@ public:
 private:
     QString m_screen;
     QString m_display;
-    qint64 m_pid = 0;
+    std::unique_ptr<QProcess> m_server;
 };
