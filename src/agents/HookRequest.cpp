@@ -290,7 +290,8 @@ HookRequestReader::State HookRequestReader::append(std::string_view chunk)
     if (m_state != State::reading)
         return m_state;
     m_buffer.append(chunk);
-    m_request = HookRequest::parse(m_buffer, m_token);
+    // Only a request that fits in the limit counts, however the chunks happen to fall.
+    m_request = HookRequest::parse(std::string_view(m_buffer).substr(0, maxBuffer), m_token);
     if (m_request)
         m_state = State::complete;
     else if (m_buffer.size() > maxBuffer)

@@ -181,6 +181,12 @@ private Q_SLOTS:
         QList<QByteArray> promise{head(bare, kTokenLine + "Content-Length: 3000000\r\n")};
         promise.append(flood);
         QTest::newRow("announced length past the limit") << promise << Expected{.state = State::overflow};
+        QTest::newRow("head completed only by the chunk that crosses the limit")
+            << QList<QByteArray>{QByteArray(1999998, 'x'), "\r\n\r\n"} << Expected{.state = State::overflow};
+        QTest::newRow("whole request just within the limit")
+            << QList<QByteArray>{head(bare, kTokenLine + "Content-Length: 1999700\r\n"),
+                                 QByteArray(1999700, 'x')}
+            << Expected{.body = std::string(1999700, 'x')};
         QList<QByteArray> justUnder(30, QByteArray(HookRequestReader::maxChunk, 'a'));
         justUnder.append(QByteArray(2000000 - 30 * HookRequestReader::maxChunk, 'a'));
         QTest::newRow("exactly 2,000,000 bytes still reads")

@@ -1,0 +1,270 @@
+#include "agents/ClaudeListenerWorker.h"
+
+#include "agents/ClaudeListener.h"
+#include "agents/HookReply.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/socket.h>
+
+namespace {
+
+QByteArray bytes(const std::string& text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// Whether the client has closed its side: all it sent has been read, so a zero-length peek is
+// its end of stream. Catches a client that left a moment before the answer.
+bool peerClosed(QTcpSocket* socket)
+{
+    char byte;
+    return ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+} // namespace
+
+ClaudeListenerWorker::ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections)
+    : m_listener(listener), m_token(std::move(token)), m_maxConnections(std::max(1, maxConnections)),
+      m_gate(std::make_shared<Gate>())
+{
+    m_gate->worker = this;
+}
+
+ClaudeListenerWorker::~ClaudeListenerWorker()
+{
+    {
+        std::lock_guard lock(m_gate->mutex);
+        m_gate->worker = nullptr;
+    }
+    for (auto& [id, connection] : m_connections) {
+        connection.socket->disconnect(this);
+        connection.socket->abort();
+        delete connection.socket;
+    }
+}
+
+quint16 ClaudeListenerWorker::listen(quint16 port)
+{
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            admit(socket);
+    });
+    // Qt sets SO_REUSEADDR on Unix, so a restart does not wait for old connections to time out.
+    if (!m_server->listen(QHostAddress::LocalHost, port))
+        return 0;
+    return m_server->serverPort();
+}
+
+void ClaudeListenerWorker::admit(QTcpSocket* socket)
+{
+    if (int(m_connections.size()) >= m_maxConnections) {
+        auto oldest = std::find_if(m_connections.begin(), m_connections.end(),
+                                   [](const auto& entry) { return entry.second.phase == Phase::reading; });
+        if (oldest == m_connections.end()) {
+            socket->abort(); // every place holds a request that waits for its answer
+            socket->deleteLater();
+            return;
+        }
+        drop(oldest->first);
+    }
+    socket->setParent(this);
+    const quint64 id = m_nextId++;
+    m_connections.emplace(id, Connection{socket, HookRequestReader(m_token), m_tick});
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] { readable(id); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { gone(id); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { gone(id); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 count) {
+        if (auto found = m_connections.find(id); found != m_connections.end())
+            found->second.written += count;
+    });
+    reportCounts();
+    if (socket->bytesAvailable() > 0)
+        readable(id);
+}
+
+void ClaudeListenerWorker::readable(quint64 id)
+{
+    auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return;
+    Connection& connection = found->second;
+    if (connection.phase != Phase::reading) {
+        // Nothing more is read as a request, but reading on is how a close is noticed.
+        connection.socket->readAll();
+        return;
+    }
+    while (connection.socket->bytesAvailable() > 0) {
+        const QByteArray chunk = connection.socket->read(qint64(HookRequestReader::maxChunk));
+        switch (connection.reader.append(std::string_view(chunk.constData(), size_t(chunk.size())))) {
+        case HookRequestReader::State::reading:
+            break;
+        case HookRequestReader::State::complete:
+            handle(id, connection);
+            return;
+        case HookRequestReader::State::overflow:
+            drop(id);
+            return;
+        }
+    }
+}
+
+void ClaudeListenerWorker::handle(quint64 id, Connection& connection)
+{
+    const HookRequest& request = *connection.reader.request();
+    const std::optional<Agent> agent =
+        request.trusted ? Agents::fromRaw(QString::fromStdString(request.agent)) : std::nullopt;
+    if (!agent) {
+        reject(id);
+        return;
+    }
+    AgentPayload payload = AgentPayload::parse(request.body, nullptr, false);
+    if (!payload.is_object()) {
+        reject(id);
+        return;
+    }
+    if (!payload.contains("hook_event_name") && request.event)
+        payload["hook_event_name"] = *request.event;
+    std::optional<QString> app;
+    if (request.app)
+        app = QString::fromStdString(*request.app);
+
+    if (!request.permission) {
+        respond(id, std::nullopt, {});
+        QMetaObject::invokeMethod(
+            m_listener,
+            [listener = m_listener, payload = std::move(payload), app, agent = *agent] {
+                listener->deliverEvent(payload, app, agent);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+
+    connection.phase = Phase::held;
+    auto reply = std::make_shared<ReplyOnce>(
+        [gate = m_gate, id](std::optional<QByteArray> body, ReplyOnce::Delivered delivered) {
+            std::lock_guard lock(gate->mutex);
+            if (gate->worker) {
+                QMetaObject::invokeMethod(
+                    gate->worker,
+                    [worker = gate->worker, id, body = std::move(body), delivered = std::move(delivered)] {
+                        worker->respond(id, body, delivered);
+                    },
+                    Qt::QueuedConnection);
+            } else if (delivered) {
+                // The listener is gone; say so later, outside the reply's lock.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [delivered] { delivered(false); }, Qt::QueuedConnection);
+            }
+        });
+    connection.reply = reply;
+    reportCounts();
+    QMetaObject::invokeMethod(
+        m_listener,
+        [listener = m_listener, payload = std::move(payload), app, agent = *agent, reply] {
+            listener->deliverPermission(payload, app, agent, reply);
+        },
+        Qt::QueuedConnection);
+}
+
+void ClaudeListenerWorker::reject(quint64 id)
+{
+    qInfo("KESTRUM claude: rejected request");
+    respond(id, std::nullopt, {});
+}
+
+void ClaudeListenerWorker::respond(quint64 id, const std::optional<QByteArray>& body,
+                                   ReplyOnce::Delivered delivered)
+{
+    auto found = m_connections.find(id);
+    if (found == m_connections.end() || found->second.phase == Phase::replying) {
+        reportDelivered(std::move(delivered), false); // the client has gone
+        return;
+    }
+    Connection& connection = found->second;
+    if (connection.phase == Phase::held && peerClosed(connection.socket)) {
+        reportDelivered(std::move(delivered), false);
+        gone(id);
+        return;
+    }
+    const QByteArray reply =
+        body ? bytes(HookReply::decision(std::string_view(body->constData(), size_t(body->size()))))
+             : bytes(HookReply::noContent());
+    connection.phase = Phase::replying;
+    connection.replySize = reply.size();
+    connection.delivered = std::move(delivered);
+    reportCounts();
+    connection.socket->write(reply);
+    connection.socket->disconnectFromHost(); // after the bytes are out
+}
+
+void ClaudeListenerWorker::gone(quint64 id)
+{
+    auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return;
+    Connection connection = std::move(found->second);
+    m_connections.erase(found);
+    connection.socket->disconnect(this);
+    connection.socket->deleteLater();
+    if (connection.phase == Phase::held) {
+        if (std::shared_ptr<ReplyOnce> reply = connection.reply.lock()) {
+            reply->markClientGone();
+            QMetaObject::invokeMethod(
+                m_listener, [reply] { reply->reportClientGone(); }, Qt::QueuedConnection);
+        }
+    } else if (connection.phase == Phase::replying) {
+        reportDelivered(std::move(connection.delivered), connection.written >= connection.replySize);
+    }
+    reportCounts();
+}
+
+void ClaudeListenerWorker::drop(quint64 id)
+{
+    auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return;
+    QTcpSocket* socket = found->second.socket;
+    m_connections.erase(found);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    reportCounts();
+}
+
+void ClaudeListenerWorker::tick()
+{
+    ++m_tick;
+    std::vector<quint64> late;
+    for (const auto& [id, connection] : m_connections) {
+        if (connection.phase == Phase::reading && m_tick - connection.arrivalTick > deadlineTicks)
+            late.push_back(id);
+    }
+    for (const quint64 id : late)
+        drop(id);
+}
+
+void ClaudeListenerWorker::reportCounts()
+{
+    const int open = int(m_connections.size());
+    const int reading = int(std::count_if(m_connections.begin(), m_connections.end(), [](const auto& entry) {
+        return entry.second.phase == Phase::reading;
+    }));
+    QMetaObject::invokeMethod(
+        m_listener, [listener = m_listener, open, reading] { listener->connectionsChanged(open, reading); },
+        Qt::QueuedConnection);
+}
+
+void ClaudeListenerWorker::reportDelivered(ReplyOnce::Delivered delivered, bool ok)
+{
+    if (!delivered)
+        return;
+    QMetaObject::invokeMethod(
+        m_listener, [delivered = std::move(delivered), ok] { delivered(ok); }, Qt::QueuedConnection);
+}
