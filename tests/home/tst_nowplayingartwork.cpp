@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -386,6 +388,63 @@ private Q_SLOTS:
         QTRY_COMPARE(store->artwork().isNull(), false);
         QCOMPARE(store->artwork().pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(m_server->requestCount(), 2);
+    }
+
+    // The download connects to the address it checked, yet the certificate must still match the
+    // name in the cover's address.
+    void aSecureCoverIsCheckedAgainstItsHostName()
+    {
+        QTemporaryDir dir;
+        QProcess make;
+        make.setWorkingDirectory(dir.path());
+        make.start(QStringLiteral("openssl"),
+                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                    "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", "key.pem", "-out",
+                    "cert.pem"});
+        QVERIFY(make.waitForFinished(20000) && make.exitCode() == 0);
+        // The server's -HTTP mode sends the file as the whole answer, head included.
+        const QByteArray image = png(Qt::magenta);
+        QFile cover(dir.filePath(QStringLiteral("cover.png")));
+        QVERIFY(cover.open(QIODevice::WriteOnly));
+        cover.write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(image.size())
+                    + "\r\nConnection: close\r\n\r\n" + image);
+        cover.close();
+
+        // The server picks a free port and names it on its first line: "ACCEPT 127.0.0.1:<port>".
+        QProcess server;
+        server.setWorkingDirectory(dir.path());
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QStringLiteral("openssl"), {"s_server", "-accept", "127.0.0.1:0", "-cert", "cert.pem", "-key",
+                                                 "key.pem", "-HTTP"});
+        QVERIFY(server.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY((said += server.readAll()).contains("ACCEPT 127.0.0.1:") && said.endsWith('\n'));
+        const QByteArray accept = said.mid(said.indexOf("ACCEPT 127.0.0.1:") + 17);
+        const int port = accept.left(accept.indexOf('\n')).trimmed().toInt();
+        QVERIFY(port > 0);
+
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = original;
+        trusting.addCaCertificates(dir.filePath(QStringLiteral("cert.pem")));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        ArtworkFetchPolicy policy = loopbackPolicy();
+        policy.schemes = {QStringLiteral("https")};
+
+        playCover("By name", QStringLiteral("https://localhost:%1/cover.png").arg(port));
+        auto store = makeStore(policy);
+        QSignalSpy artwork(store.get(), &NowPlaying::artworkChanged);
+        const bool byName = loaded(artwork, *store);
+        playCover("By address", QStringLiteral("https://127.0.0.1:%1/cover.png").arg(port));
+        m_clock.advance(NowPlaying::kPollInterval);
+        const bool byAddress = loaded(artwork, *store);
+        QSslConfiguration::setDefaultConfiguration(original);
+        server.kill();
+        server.waitForFinished();
+
+        QVERIFY(byName);
+        QCOMPARE(store->tint().has_value(), false); // the second track's load failed
+        QCOMPARE(store->title(), QStringLiteral("By address"));
+        QVERIFY(!byAddress); // the certificate names localhost only
     }
 
     void otherPlayersCoversComeFromThePlayerNotTheNetwork()
