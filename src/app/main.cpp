@@ -1,5 +1,8 @@
-#include "notch/NotchGeometry.h"
-#include "notch/NotchModel.h"
+#include "notch/NotchPanel.h"
+#include "notch/NotchWindowController.h"
+#include "notch/Prefs.h"
+#include "notch/TabPrefs.h"
+#include "platform/X11PointerMonitor.h"
 
 #include <QApplication>
 #include <QtDebug>
@@ -26,7 +29,14 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    NotchModel model(NotchGeometry(NotchGeometry::preferredScreen()));
+    // Until the application delegate lands, the notch alone: its preferences, the pointer
+    // and the window controller.
+    Prefs prefs;
+    TabPrefs tabPrefs;
+    X11PointerMonitor pointer;
+    NotchWindowController notch(NotchStores{&tabPrefs}, prefs, pointer);
+    notch.panel().show();
+    notch.startMouseTracking();
     qInfo().noquote() << QStringLiteral("Kestrum started");
     return app.exec();
 }
