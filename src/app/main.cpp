@@ -1,8 +1,13 @@
+#include "focus/FocusTimer.h"
+#include "home/KeepAwake.h"
 #include "notch/NotchPanel.h"
 #include "notch/NotchWindowController.h"
 #include "notch/Prefs.h"
 #include "notch/TabPrefs.h"
+#include "note/NoteStore.h"
 #include "platform/X11PointerMonitor.h"
+#include "shelf/ShelfStore.h"
+#include "tasks/TaskStore.h"
 
 #include <QApplication>
 #include <QtDebug>
@@ -29,12 +34,23 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Kestrum"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Until the application delegate lands, the notch alone: its preferences, the pointer
-    // and the window controller.
-    Prefs prefs;
+    // Until the application delegate lands: the stores that exist, in the order the delegate
+    // creates them, and the notch on top of them.
+    ShelfStore shelf;
+    TaskStore tasks;
+    FocusTimer focus;
+    KeepAwake awake;
+    NoteStore note;
     TabPrefs tabPrefs;
+    Prefs prefs;
     X11PointerMonitor pointer;
-    NotchWindowController notch(NotchStores{&tabPrefs}, prefs, pointer);
+    NotchWindowController notch(NotchStores{.shelf = &shelf,
+                                            .tasks = &tasks,
+                                            .focus = &focus,
+                                            .awake = &awake,
+                                            .note = &note,
+                                            .prefs = &tabPrefs},
+                                prefs, pointer);
     notch.panel().show();
     notch.startMouseTracking();
     qInfo().noquote() << QStringLiteral("Kestrum started");

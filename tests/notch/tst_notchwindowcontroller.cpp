@@ -47,7 +47,7 @@ private Q_SLOTS:
         pointer->at = QPointF(400, 500);
         prefs = std::make_unique<Prefs>();
         tabs = std::make_unique<TabPrefs>();
-        controller = std::make_unique<NotchWindowController>(NotchStores{tabs.get()}, *prefs, *pointer, *clock);
+        controller = std::make_unique<NotchWindowController>(NotchStores{.prefs = tabs.get()}, *prefs, *pointer, *clock);
         controller->startMouseTracking();
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(model().notchSize(), QSizeF(190, 24));
         QCOMPARE(controller->panel().geometry(), QRect(10, 0, 780, 322));
         QCOMPARE(controller->rootView().geometry(), QRect(0, 0, 780, 322));
-        QCOMPARE(controller->rootView().stores().prefs.data(), tabs.get());
+        QCOMPARE(controller->rootView().stores().prefs, tabs.get());
         // Clicks go through until the pointer reaches the notch.
         QVERIFY(controller->panel().ignoresMouse());
         // Without a compositor the panel is cut to the idle outline, ears included.
