@@ -72,9 +72,7 @@ void X11PointerMonitor::start()
         m_fixesEvent = fixes->first_event;
         m_fixes = true;
         xcb_xfixes_select_selection_input(connection, root, X11Connection::atom("XdndSelection"),
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     }
     xcb_flush(connection);
 
@@ -134,7 +132,9 @@ bool X11PointerMonitor::nativeEventFilter(const QByteArray& type, void* message,
 
     if (m_fixes && response == m_fixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         auto* notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(generic);
-        if (notify->selection == X11Connection::atom("XdndSelection"))
+        // A new owner is a new drag; an owner going away starts nothing.
+        if (notify->selection == X11Connection::atom("XdndSelection") &&
+            notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && notify->owner != XCB_NONE)
             ++m_dragChanges;
         return false; // Qt may watch other selections the same way
     }

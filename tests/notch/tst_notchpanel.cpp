@@ -111,6 +111,42 @@ bool white(const QImage& image, int x, int y)
     return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
 }
 
+// Another application's drag: a window of its own that owns the drag selection and lists
+// the types it offers, as drag sources do.
+class DragSource
+{
+public:
+    explicit DragSource(const QList<QByteArray>& types)
+    {
+        xcb_connection_t* c = X11Connection::get();
+        m_window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, X11Connection::root(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        QList<uint32_t> atoms;
+        for (const QByteArray& type : types)
+            atoms.append(X11Connection::atom(type));
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, m_window, X11Connection::atom("XdndTypeList"), XCB_ATOM_ATOM,
+                            32, uint32_t(atoms.size()), atoms.constData());
+        xcb_set_selection_owner(c, m_window, X11Connection::atom("XdndSelection"), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    ~DragSource()
+    {
+        xcb_destroy_window(X11Connection::get(), m_window);
+        xcb_flush(X11Connection::get());
+    }
+
+private:
+    uint32_t m_window = 0;
+};
+
+void button(bool down)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")}),
+             0);
+}
+
 // A plain window that counts the clicks it gets.
 class Below : public QWidget
 {
@@ -260,6 +296,47 @@ private Q_SLOTS:
         QTRY_VERIFY(panel().isActiveWindow());
         model().forceClose();
         QTRY_VERIFY(!panel().isActiveWindow());
+    }
+
+    void draggedFilesOpenTheShelf_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("types");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("files") << QList<QByteArray>{"text/uri-list", "text/plain", "UTF8_STRING", "STRING"} << true;
+        QTest::newRow("text") << QList<QByteArray>{"text/plain", "UTF8_STRING", "STRING", "TEXT"} << false;
+    }
+
+    void draggedFilesOpenTheShelf()
+    {
+        QFETCH(QList<QByteArray>, types);
+        QFETCH(bool, opens);
+        clock.advance(1s); // well clear of any earlier drag out
+        pointerTo(960, 700);
+        button(true);
+        const quint64 before = pointer.dragChangeCount();
+        DragSource source(types);
+        QTRY_COMPARE(pointer.dragChangeCount(), before + 1);
+        QCOMPARE(pointer.dragCarriesFiles(), opens);
+
+        // Into the drop zone, far wider than the closed notch.
+        pointerTo(700, 100);
+        if (opens) {
+            QTRY_COMPARE(model().state(), NotchState::open);
+            QCOMPARE(model().tab(), NotchTab::shelf);
+            QVERIFY(model().dropTargeted());
+        } else {
+            QTRY_VERIFY(pointer.position() == QPointF(700, 100));
+            QCoreApplication::processEvents();
+            QCOMPARE(model().state(), NotchState::idle);
+        }
+        button(false);
+        QTRY_VERIFY(!pointer.leftButtonPressed());
+        QVERIFY(!model().dropTargeted());
+        model().forceClose();
+        pointerTo(960, 700);
+        QTRY_VERIFY(!controller->hovering());
+        model().setTab(NotchTab::home);
+        settle();
     }
 
     void clicksAwayFromTheNotchReachTheWindowBelow()
