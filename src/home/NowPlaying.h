@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class ArtworkFetcher;
 class NowPlayingQueue;
 
 // What Spotify or the desktop's other music player is playing: polled every 2 seconds on a
