@@ -2,6 +2,7 @@
 // resident memory it used, beside `sleep` measured the same way in the same run as the floor.
 //   bench_idle_cost [seconds]
 
+#include "PrivateBus.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,11 @@ int main(int argc, char** argv)
     constexpr int kWarmUpMs = 3000; // start-up is not rest
 
     TestEnvironment home; // Kestrum's settings and files stay in a temporary folder
+    PrivateBus bus;       // and it talks to no one on the user's session bus
+    if (!bus.start()) {
+        std::fprintf(stderr, "bench_idle_cost: could not start a private D-Bus daemon\n");
+        return 1;
+    }
     XvfbServer xvfb;
     if (!xvfb.start()) {
         std::fprintf(stderr, "bench_idle_cost: could not start Xvfb\n");
