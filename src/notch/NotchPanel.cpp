@@ -64,6 +64,7 @@ void NotchPanel::makeKey()
     if (!isKey())
         m_previousFocus = X11Window::focusedWindow();
     window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    X11Window::markAsPanel(window); // Qt sets the window type again from the flags
     window->requestActivate();
 }
 
@@ -74,6 +75,7 @@ void NotchPanel::resignKey()
         return;
     const bool wasKey = isKey();
     window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    X11Window::markAsPanel(window);
     if (wasKey) {
         X11Window::focus(m_previousFocus == uint32_t(window->winId()) ? 0 : m_previousFocus);
         m_previousFocus = 0;

@@ -296,6 +296,9 @@ private Q_SLOTS:
         QTRY_VERIFY(panel().isActiveWindow());
         model().forceClose();
         QTRY_VERIFY(!panel().isActiveWindow());
+        // Handing the keyboard over and back leaves the panel a panel.
+        QVERIFY(atoms(panel(), "_NET_WM_WINDOW_TYPE").contains(X11Connection::atom("_NET_WM_WINDOW_TYPE_DOCK")));
+        QVERIFY(atoms(panel(), "_NET_WM_STATE").contains(X11Connection::atom("_NET_WM_STATE_SKIP_TASKBAR")));
     }
 
     void draggedFilesOpenTheShelf_data()
