@@ -128,7 +128,7 @@ QMimeData* filesContents(const QStringList& paths)
 } // namespace
 
 ClipboardStore::ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard, Clock& clock, QObject* parent)
-    : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock)
+    : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock), m_file(file)
 {
     m_watcher = std::make_unique<PasteboardWatcher>(*this, pasteboard, privacy, clock);
     m_clips = load();
@@ -191,17 +191,22 @@ void ClipboardStore::insertAtTop(Clip clip)
     m_clips.prepend(std::move(clip));
 }
 
+Clip& ClipboardStore::moveToTop(QList<Clip>::iterator found)
+{
+    Clip clip = std::move(*found);
+    m_clips.erase(found);
+    clip.date = m_clock.now();
+    insertAtTop(std::move(clip));
+    return m_clips.first();
+}
+
 void ClipboardStore::record(const QString& text, bool saved)
 {
     const auto found = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
         return clip.content == Clip::Content::text && sameText(clip.text, text);
     });
     if (found != m_clips.end()) {
-        Clip clip = *found;
-        m_clips.erase(found);
-        clip.date = m_clock.now();
-        clip.saved = clip.saved || saved;
-        insertAtTop(std::move(clip));
+        moveToTop(found).saved |= saved;
     } else {
         insertAtTop(Clip{QUuid::createUuid(), Clip::Content::text, text, m_clock.now(), saved, {}, {}, {}, {}});
     }
@@ -218,10 +223,7 @@ void ClipboardStore::recordFiles(const QList<QUrl>& urls)
         return clip.content == Clip::Content::files && clip.paths == paths;
     });
     if (found != m_clips.end()) {
-        Clip clip = *found;
-        m_clips.erase(found);
-        clip.date = m_clock.now();
-        insertAtTop(std::move(clip));
+        moveToTop(found);
     } else {
         insertAtTop(Clip{QUuid::createUuid(), Clip::Content::files, filesLabel(paths), m_clock.now(), false, {}, paths,
                          {}, {}});
@@ -238,10 +240,7 @@ void ClipboardStore::recordImage(const QByteArray& png)
     const auto found = std::find_if(m_clips.begin(), m_clips.end(),
                                     [&](const Clip& clip) { return clip.digest == digest; });
     if (found != m_clips.end()) {
-        Clip clip = *found;
-        m_clips.erase(found);
-        clip.date = m_clock.now();
-        insertAtTop(std::move(clip));
+        moveToTop(found);
     } else {
         const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
         // A failed write still records the clip; it is dropped at the next launch.
@@ -284,10 +283,7 @@ bool ClipboardStore::copy(const Clip& clip)
     if (!clip.saved) {
         const auto found = std::find(m_clips.begin(), m_clips.end(), clip);
         if (found != m_clips.end()) {
-            Clip moved = *found;
-            m_clips.erase(found);
-            moved.date = m_clock.now();
-            insertAtTop(std::move(moved));
+            moveToTop(found);
             trimAndSave();
         }
     }
@@ -353,7 +349,7 @@ void ClipboardStore::trimAndSave()
         if (const QString path = imagePath(clip); !path.isEmpty())
             QFile::remove(path);
     }
-    Storage::save(m_clips, file);
+    m_file.save(m_clips);
 }
 
 void ClipboardStore::playCopySound()

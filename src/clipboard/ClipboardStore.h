@@ -2,6 +2,7 @@
 
 #include "clipboard/Clip.h"
 #include "clipboard/ClipboardPrivacy.h"
+#include "clipboard/HistoryFile.h"
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
 
@@ -60,6 +61,8 @@ private:
     static QList<Clip> load();
     static QString imagePath(const Clip& clip);
     void insertAtTop(Clip clip);
+    // Takes a listed clip out of its place, dates it now and puts it first.
+    Clip& moveToTop(QList<Clip>::iterator found);
     void trimAndSave();
     void playCopySound();
 
@@ -67,5 +70,6 @@ private:
     Pasteboard& m_pasteboard;
     Clock& m_clock;
     QList<Clip> m_clips;
+    HistoryFile m_file;
     std::unique_ptr<PasteboardWatcher> m_watcher;
 };

@@ -1,0 +1,24 @@
+#include "clipboard/HistoryFile.h"
+
+#include "notch/Storage.h"
+
+void HistoryFile::save(const QList<Clip>& clips)
+{
+    if (!Storage::mayOverwrite(m_name))
+        return;
+    QHash<QUuid, Encoded> encoded;
+    encoded.reserve(clips.size());
+    std::string json = "[";
+    for (const Clip& clip : clips) {
+        auto known = m_encoded.find(clip.id);
+        Encoded entry = known != m_encoded.end() && known->clip == clip ? std::move(*known)
+                                                                         : Encoded{clip, nlohmann::json(clip).dump()};
+        if (json.size() > 1)
+            json += ',';
+        json += entry.json;
+        encoded.insert(clip.id, std::move(entry));
+    }
+    json += ']';
+    m_encoded = std::move(encoded);
+    Storage::writeAtomically(Storage::path(m_name), QByteArray::fromStdString(json));
+}
