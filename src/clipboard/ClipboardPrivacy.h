@@ -20,6 +20,7 @@ class ClipboardPrivacy : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(QList<ClipboardPrivacy::IgnoredApp> ignored READ ignored NOTIFY ignoredChanged)
 
 public:
     struct IgnoredApp
