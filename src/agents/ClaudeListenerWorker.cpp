@@ -44,6 +44,10 @@ ClaudeListenerWorker::~ClaudeListenerWorker()
     }
     for (auto& [id, connection] : m_connections) {
         connection.socket->disconnect(this);
+        // A reply already written still reaches its client: the system sends what it was
+        // handed before the close.
+        if (connection.phase == Phase::replying)
+            connection.socket->flush();
         connection.socket->abort();
         delete connection.socket;
     }

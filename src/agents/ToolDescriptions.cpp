@@ -1,5 +1,7 @@
 #include "agents/ToolDescriptions.h"
 
+#include "agents/PayloadText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTextBoundaryFinder>
@@ -13,20 +15,8 @@
 
 namespace {
 
-std::optional<QString> text(const nlohmann::json& input, const char* key)
-{
-    if (!input.is_object())
-        return std::nullopt;
-    const auto found = input.find(key);
-    if (found == input.end() || !found->is_string())
-        return std::nullopt;
-    return QString::fromStdString(found->get<std::string>());
-}
-
-QString textOrEmpty(const nlohmann::json& input, const char* key)
-{
-    return text(input, key).value_or(QString());
-}
+using PayloadText::text;
+using PayloadText::textOrEmpty;
 
 std::optional<QString> filePath(const nlohmann::json& input)
 {
