@@ -1,5 +1,7 @@
 #include "agents/Agent.h"
 
+#include "notch/RawValues.h"
+
 #include <QDir>
 #include <QHash>
 #include <QMutex>
@@ -242,11 +244,7 @@ QString rawValue(Agent agent)
 
 std::optional<Agent> fromRaw(const QString& raw)
 {
-    for (Agent agent : all()) {
-        if (rawValue(agent) == raw)
-            return agent;
-    }
-    return std::nullopt;
+    return caseWithRawValue(all(), rawValue, raw);
 }
 
 QString shortName(Agent agent)

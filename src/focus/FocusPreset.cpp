@@ -1,5 +1,7 @@
 #include "focus/FocusPreset.h"
 
+#include "notch/RawValues.h"
+
 namespace FocusPresets {
 
 const QList<FocusPreset>& all()
@@ -22,11 +24,7 @@ QString rawValue(FocusPreset preset)
 
 std::optional<FocusPreset> fromRaw(const QString& raw)
 {
-    for (FocusPreset preset : all()) {
-        if (rawValue(preset) == raw)
-            return preset;
-    }
-    return std::nullopt;
+    return caseWithRawValue(all(), rawValue, raw);
 }
 
 } // namespace FocusPresets

@@ -1,5 +1,7 @@
 #include "home/ColorFormat.h"
 
+#include "notch/RawValues.h"
+
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -106,11 +108,7 @@ QString rawValue(ColorFormat format)
 
 std::optional<ColorFormat> fromRaw(const QString& raw)
 {
-    for (ColorFormat format : all()) {
-        if (rawValue(format) == raw)
-            return format;
-    }
-    return std::nullopt;
+    return caseWithRawValue(all(), rawValue, raw);
 }
 
 QString text(ColorFormat format, const QString& hex)

@@ -1,5 +1,7 @@
 #include "notch/CopySound.h"
 
+#include "notch/RawValues.h"
+
 namespace CopySounds {
 
 const QList<CopySound>& all()
@@ -15,11 +17,7 @@ QString rawValue(CopySound sound)
 
 std::optional<CopySound> fromRaw(const QString& raw)
 {
-    for (CopySound sound : all()) {
-        if (rawValue(sound) == raw)
-            return sound;
-    }
-    return std::nullopt;
+    return caseWithRawValue(all(), rawValue, raw);
 }
 
 } // namespace CopySounds

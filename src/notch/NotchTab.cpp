@@ -1,5 +1,7 @@
 #include "notch/NotchTab.h"
 
+#include "notch/RawValues.h"
+
 namespace NotchTabs {
 
 const QList<NotchTab>& all()
@@ -28,11 +30,7 @@ QString rawValue(NotchTab tab)
 
 std::optional<NotchTab> fromRaw(const QString& raw)
 {
-    for (NotchTab tab : all()) {
-        if (rawValue(tab) == raw)
-            return tab;
-    }
-    return std::nullopt;
+    return caseWithRawValue(all(), rawValue, raw);
 }
 
 bool hasLive(NotchTab tab)

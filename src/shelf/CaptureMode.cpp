@@ -1,5 +1,7 @@
 #include "shelf/CaptureMode.h"
 
+#include "notch/RawValues.h"
+
 namespace CaptureModes {
 
 const QList<CaptureMode>& all()
@@ -20,11 +22,7 @@ QString rawValue(CaptureMode mode)
 
 std::optional<CaptureMode> fromRaw(const QString& raw)
 {
-    for (CaptureMode mode : all()) {
-        if (rawValue(mode) == raw)
-            return mode;
-    }
-    return std::nullopt;
+    return caseWithRawValue(all(), rawValue, raw);
 }
 
 QString label(CaptureMode mode)
