@@ -1,6 +1,7 @@
 #include "agents/ClaudeListenerWorker.h"
 
 #include "agents/ClaudeListener.h"
+#include "agents/HostChain.h"
 #include "agents/HookReply.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ void ClaudeListenerWorker::handle(quint64 id, Connection& connection)
         payload["hook_event_name"] = *request.event;
     std::optional<QString> app;
     if (request.app)
-        app = QString::fromStdString(*request.app);
+        app = HostChain::capture(QString::fromStdString(*request.app));
 
     if (!request.permission) {
         respond(id, std::nullopt, {});

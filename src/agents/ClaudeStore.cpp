@@ -5,6 +5,7 @@
 #include "agents/ClaudeHooks.h"
 #include "agents/ClaudeListener.h"
 #include "agents/FinishSummary.h"
+#include "agents/HostChain.h"
 #include "agents/PayloadText.h"
 #include "agents/ToolDescriptions.h"
 #include "notch/Sounds.h"
@@ -41,13 +42,6 @@ bool isPermissionLike(const json& payload, const QString& message)
 {
     return textOrEmpty(payload, "notification_type") == QLatin1String("permission_prompt") ||
            message.contains(QLatin1String("permission"), Qt::CaseInsensitive);
-}
-
-bool isProcessId(const QString& text)
-{
-    bool ok = false;
-    const qint64 pid = text.toLongLong(&ok);
-    return ok && pid > 0 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -182,17 +176,21 @@ void ClaudeStore::receivePermission(const AgentPayload& payload, const std::opti
     permission(Agents::normalize(agent, payload), hostOf(app), agent, reply);
 }
 
-// The hook script sends its parent's process id: resolved while that process still runs.
+// The hook script sends its parent's process id, which the listener extends to that process's
+// ancestry on arrival: the first of them still running leads to the host.
 std::optional<QString> ClaudeStore::hostOf(const std::optional<QString>& app) const
 {
     if (!app || app->isEmpty())
         return std::nullopt;
-    if (!isProcessId(*app))
+    const QList<qint64> chain = HostChain::pids(*app);
+    if (chain.isEmpty())
         return app;
-    const std::optional<RunningApp> host = m_workspace.hostOfProcess(app->toLongLong());
-    if (!host || host->id.isEmpty())
-        return std::nullopt;
-    return host->id;
+    for (qint64 pid : chain) {
+        const std::optional<RunningApp> host = m_workspace.hostOfProcess(pid);
+        if (host && !host->id.isEmpty())
+            return host->id;
+    }
+    return std::nullopt;
 }
 
 ClaudeSession ClaudeStore::sessionOrNew(const QString& id, const QString& cwd) const

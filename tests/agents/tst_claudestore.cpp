@@ -237,6 +237,11 @@ private Q_SLOTS:
             << QStringList{"4242", "999", ""} << std::optional<QString>(QStringLiteral("org.gnome.Terminal"));
         QTest::newRow("negative is no process")
             << QStringList{"-4242"} << std::optional<QString>(QStringLiteral("-4242"));
+        // The shell that ran the hook has exited; its parent, the agent, runs in the terminal.
+        QTest::newRow("the hook's shell gone, its ancestor in a terminal")
+            << QStringList{"31337 4242 17"} << std::optional<QString>(QStringLiteral("org.gnome.Terminal"));
+        QTest::newRow("no process of the chain in an application") << QStringList{"31337 999"}
+                                                                   << std::optional<QString>();
     }
 
     void hostApplication()
