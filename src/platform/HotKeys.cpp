@@ -1,0 +1,119 @@
+#include "platform/HotKeys.h"
+
+#include <QKeySequence>
+#include <QSettings>
+#include <QtDebug>
+
+HotKeys::~HotKeys() = default;
+
+QString HotKeys::settingsKey(const ShortcutName& name)
+{
+    return QStringLiteral("shortcuts/") + name.stored;
+}
+
+std::optional<QKeyCombination> HotKeys::combination(const ShortcutName& name)
+{
+    const QVariant stored = QSettings().value(settingsKey(name));
+    if (!stored.isValid())
+        return name.defaultCombination;
+    const QString text = stored.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
+        qWarning().noquote() << QStringLiteral("Kestrum: the shortcut %1 is stored as \"%2\", which is no key "
+                                               "combination; using %3")
+                                    .arg(name.stored, text, HotKeys::text(name.defaultCombination));
+        return name.defaultCombination;
+    }
+    return sequence[0];
+}
+
+QString HotKeys::text(QKeyCombination combination)
+{
+    return QKeySequence(combination).toString(QKeySequence::PortableText);
+}
+
+void HotKeys::onKeyUp(const ShortcutName& name, std::function<void()> handler)
+{
+    for (Entry& entry : m_entries) {
+        if (entry.name.stored == name.stored) {
+            give(entry);
+            entry.name = name;
+            entry.handler = std::move(handler);
+            take(entry);
+            return;
+        }
+    }
+    m_entries.push_back(Entry{name, std::move(handler)});
+    take(m_entries.back());
+}
+
+void HotKeys::reload()
+{
+    for (Entry& entry : m_entries)
+        give(entry);
+    for (Entry& entry : m_entries)
+        take(entry);
+}
+
+void HotKeys::regrabAll()
+{
+    reload();
+}
+
+void HotKeys::releaseAll()
+{
+    for (Entry& entry : m_entries)
+        give(entry);
+}
+
+HotKeys::Availability HotKeys::availability(const QString& stored) const
+{
+    for (const Entry& entry : m_entries) {
+        if (entry.name.stored == stored)
+            return entry.availability;
+    }
+    return Availability::removed;
+}
+
+void HotKeys::released(QKeyCombination combination)
+{
+    // Handlers may register again; call copies.
+    std::vector<std::function<void()>> handlers;
+    for (const Entry& entry : m_entries) {
+        if (entry.held && entry.combination == combination && entry.handler)
+            handlers.push_back(entry.handler);
+    }
+    for (const auto& handler : handlers)
+        handler();
+}
+
+void HotKeys::take(Entry& entry)
+{
+    const Availability before = entry.availability;
+    entry.combination = combination(entry.name);
+    entry.availability = entry.combination ? grab(*entry.combination) : Availability::removed;
+    entry.held = entry.availability == Availability::active;
+    if (entry.availability == Availability::heldElsewhere)
+        qWarning().noquote() << QStringLiteral("Kestrum: the shortcut %1 (%2) is unavailable: another program holds it")
+                                    .arg(text(*entry.combination), entry.name.stored);
+    else if (entry.availability == Availability::noKey)
+        qWarning().noquote() << QStringLiteral("Kestrum: the shortcut %1 (%2) is unavailable: no key of this keyboard makes it")
+                                    .arg(text(*entry.combination), entry.name.stored);
+    if (entry.availability != before)
+        Q_EMIT availabilityChanged(entry.name.stored);
+}
+
+void HotKeys::give(Entry& entry)
+{
+    if (!entry.held)
+        return;
+    entry.held = false;
+    // Another entry may share the combination; keep the grab while one still uses it.
+    bool shared = false;
+    for (const Entry& other : m_entries)
+        shared = shared || (other.held && other.combination == entry.combination);
+    if (!shared)
+        ungrab(*entry.combination);
+}
