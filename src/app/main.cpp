@@ -1,19 +1,6 @@
-#include "clipboard/ClipboardPrivacy.h"
-#include "clipboard/ClipboardStore.h"
-#include "focus/FocusTimer.h"
-#include "home/ColorStore.h"
-#include "home/KeepAwake.h"
-#include "home/NowPlaying.h"
-#include "notch/NotchPanel.h"
-#include "notch/NotchWindowController.h"
-#include "notch/Prefs.h"
-#include "notch/TabPrefs.h"
-#include "note/NoteStore.h"
-#include "platform/QtPasteboard.h"
-#include "platform/X11PointerMonitor.h"
-#include "platform/X11Workspace.h"
-#include "shelf/ShelfStore.h"
-#include "tasks/TaskStore.h"
+#include "app/AppDelegate.h"
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
 
 #include <QApplication>
 #include <QtDebug>
@@ -38,36 +25,21 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrum"));
     QCoreApplication::setApplicationName(QStringLiteral("Kestrum"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRUM_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Until the application delegate lands: the stores that exist, in the order the delegate
-    // creates them, and the notch on top of them.
-    X11Workspace workspace;
-    QtPasteboard pasteboard;
-    ShelfStore shelf;
-    ClipboardPrivacy privacy(workspace);
-    TaskStore tasks;
-    FocusTimer focus;
-    NowPlaying music;
-    ColorStore colors;
-    KeepAwake awake;
-    NoteStore note;
-    TabPrefs tabPrefs;
-    Prefs prefs;
-    ClipboardStore clipboard(privacy, pasteboard);
-    X11PointerMonitor pointer;
-    NotchWindowController notch(NotchStores{.shelf = &shelf,
-                                            .clipboard = &clipboard,
-                                            .tasks = &tasks,
-                                            .focus = &focus,
-                                            .music = &music,
-                                            .colors = &colors,
-                                            .awake = &awake,
-                                            .note = &note,
-                                            .prefs = &tabPrefs},
-                                prefs, pointer);
-    notch.panel().show();
-    notch.startMouseTracking();
+    // A second Kestrum would put a second notch on the screen and find the agents' port taken.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        // Qt's log is standard error (or the journal, which keeps it too).
+        qWarning().noquote() << instance.whyNot();
+        return EXIT_FAILURE;
+    }
+
+    QuitSignals quitSignals;
+    AppDelegate delegate;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
+    delegate.finishLaunching();
     qInfo().noquote() << QStringLiteral("Kestrum started");
     return app.exec();
 }

@@ -74,8 +74,13 @@ void KeepAwake::turnOn(Length length)
 void KeepAwake::granted(std::optional<quint32> assertion)
 {
     m_asking = false;
-    if (!assertion)
-        return; // refused: stays off, and says nothing
+    if (!assertion) {
+        // Stays off; only a turn-on that still stands hears about it.
+        if (m_wanted)
+            Q_EMIT refused();
+        m_wanted.reset();
+        return;
+    }
     if (!m_wanted) {
         m_power->release(*assertion); // turned off while we waited
         return;

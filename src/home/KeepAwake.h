@@ -54,6 +54,8 @@ public:
 Q_SIGNALS:
     // Every change, and every 15 seconds while on so that the remaining time is redrawn.
     void changed();
+    // The system refused to keep the display awake (or did not answer): still off.
+    void refused();
 
 private:
     void granted(std::optional<quint32> assertion);

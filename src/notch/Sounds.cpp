@@ -11,6 +11,8 @@
 
 #include <canberra.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -51,16 +53,18 @@ QString Sounds::themeSound(const QString& name)
 {
     static const QHash<QString, QString> table{
         {QStringLiteral("Funk"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("Glass"), QStringLiteral("complete")},
     };
     return table.value(name, QStringLiteral("bell"));
 }
 
-void Sounds::playSystem(const QString& name)
+void Sounds::playSystem(const QString& name, double volume)
 {
     ca_context* context = SoundContext::get();
     if (!context)
         return;
     const QByteArray id = themeSound(name).toUtf8();
+    const QByteArray decibels = QByteArray::number(20.0 * std::log10(std::max(volume, 0.001)), 'f', 2);
     ca_context_play(context, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Kestrum alert",
-                    nullptr);
+                    CA_PROP_CANBERRA_VOLUME, decibels.constData(), nullptr);
 }

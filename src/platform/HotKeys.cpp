@@ -21,8 +21,9 @@ std::optional<QKeyCombination> HotKeys::combination(const ShortcutName& name)
         return std::nullopt;
     const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
     if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
-        qWarning().noquote() << QStringLiteral("Kestrum: the shortcut %1 is stored as \"%2\", which is no key "
-                                               "combination; using %3")
+        qWarning().noquote() << QStringLiteral(
+                                    "Kestrum: the shortcut %1 is stored as \"%2\", which is no key "
+                                    "combination; using %3")
                                     .arg(name.stored, text, HotKeys::text(name.defaultCombination));
         return name.defaultCombination;
     }
@@ -45,7 +46,10 @@ void HotKeys::onKeyUp(const ShortcutName& name, std::function<void()> handler)
             return;
         }
     }
-    m_entries.push_back(Entry{name, std::move(handler)});
+    Entry entry;
+    entry.name = name;
+    entry.handler = std::move(handler);
+    m_entries.push_back(std::move(entry));
     take(m_entries.back());
 }
 
@@ -96,11 +100,14 @@ void HotKeys::take(Entry& entry)
     entry.availability = entry.combination ? grab(*entry.combination) : Availability::removed;
     entry.held = entry.availability == Availability::active;
     if (entry.availability == Availability::heldElsewhere)
-        qWarning().noquote() << QStringLiteral("Kestrum: the shortcut %1 (%2) is unavailable: another program holds it")
+        qWarning().noquote() << QStringLiteral(
+                                    "Kestrum: the shortcut %1 (%2) is unavailable: another program holds it")
                                     .arg(text(*entry.combination), entry.name.stored);
     else if (entry.availability == Availability::noKey)
-        qWarning().noquote() << QStringLiteral("Kestrum: the shortcut %1 (%2) is unavailable: no key of this keyboard makes it")
-                                    .arg(text(*entry.combination), entry.name.stored);
+        qWarning().noquote()
+            << QStringLiteral(
+                   "Kestrum: the shortcut %1 (%2) is unavailable: no key of this keyboard makes it")
+                   .arg(text(*entry.combination), entry.name.stored);
     if (entry.availability != before)
         Q_EMIT availabilityChanged(entry.name.stored);
 }

@@ -160,15 +160,17 @@ HotKeys::Availability X11HotKeys::grab(QKeyCombination combination)
         return Availability::noKey;
 
     const Qt::KeyboardModifiers wanted = combination.keyboardModifiers();
-    grab.modifiers = uint16_t((wanted & Qt::ShiftModifier ? XCB_MOD_MASK_SHIFT : 0) |
-                              (wanted & Qt::ControlModifier ? XCB_MOD_MASK_CONTROL : 0) |
-                              (wanted & Qt::AltModifier ? m_alt : 0) | (wanted & Qt::MetaModifier ? m_super : 0));
+    grab.modifiers =
+        uint16_t((wanted & Qt::ShiftModifier ? XCB_MOD_MASK_SHIFT : 0) |
+                 (wanted & Qt::ControlModifier ? XCB_MOD_MASK_CONTROL : 0) |
+                 (wanted & Qt::AltModifier ? m_alt : 0) | (wanted & Qt::MetaModifier ? m_super : 0));
     const xcb_window_t root = X11Connection::root();
     QList<xcb_void_cookie_t> cookies;
     for (uint8_t code : grab.keycodes) {
         for (int variant = 0; variant < 4; ++variant)
-            cookies.append(xcb_grab_key_checked(connection, 0, root, uint16_t(grab.modifiers | lockVariants(variant)),
-                                                code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.append(xcb_grab_key_checked(connection, 0, root,
+                                                uint16_t(grab.modifiers | lockVariants(variant)), code,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     // BadAccess is the usual answer: another client grabbed the same keys first. Any other
     // error leaves the combination just as unusable.
@@ -261,7 +263,8 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& type, void* message, qintpt
     m_down.erase(down);
     // Handlers open windows and grab the keyboard: run them after this event is done.
     QMetaObject::invokeMethod(
-        this, [self = QPointer<X11HotKeys>(this), combination] {
+        this,
+        [self = QPointer<X11HotKeys>(this), combination] {
             if (self)
                 self->released(combination);
         },

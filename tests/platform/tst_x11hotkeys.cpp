@@ -52,8 +52,8 @@ public:
         std::free(codes);
         xcb_key_symbols_free(symbols);
         xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, m_code,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                               m_code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return m_code && !error;
     }
@@ -152,18 +152,20 @@ private Q_SLOTS:
     void storedCombinations_data()
     {
         QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<QString>("fires");     // keys that fire it
-        QTest::addColumn<QString>("doesNot");   // keys that do not
+        QTest::addColumn<QString>("fires");   // keys that fire it
+        QTest::addColumn<QString>("doesNot"); // keys that do not
         QTest::addColumn<int>("availability");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("none recorded: the default") << QVariant() << "ctrl+alt+v" << "ctrl+alt+j"
-                                                    << int(HotKeys::Availability::active) << false;
-        QTest::newRow("a recorded one") << QVariant(QStringLiteral("Ctrl+Shift+J")) << "ctrl+shift+j" << "ctrl+alt+v"
-                                        << int(HotKeys::Availability::active) << false;
-        QTest::newRow("removed by the user") << QVariant(QString()) << "" << "ctrl+alt+v"
-                                             << int(HotKeys::Availability::removed) << false;
-        QTest::newRow("not a combination: the default") << QVariant(QStringLiteral("Ctrl+Banana")) << "ctrl+alt+v"
-                                                        << "" << int(HotKeys::Availability::active) << true;
+        QTest::newRow("none recorded: the default")
+            << QVariant() << "ctrl+alt+v"
+            << "ctrl+alt+j" << int(HotKeys::Availability::active) << false;
+        QTest::newRow("a recorded one") << QVariant(QStringLiteral("Ctrl+Shift+J")) << "ctrl+shift+j"
+                                        << "ctrl+alt+v" << int(HotKeys::Availability::active) << false;
+        QTest::newRow("removed by the user") << QVariant(QString()) << ""
+                                             << "ctrl+alt+v" << int(HotKeys::Availability::removed) << false;
+        QTest::newRow("not a combination: the default")
+            << QVariant(QStringLiteral("Ctrl+Banana")) << "ctrl+alt+v"
+            << "" << int(HotKeys::Availability::active) << true;
     }
     void storedCombinations()
     {
@@ -177,7 +179,9 @@ private Q_SLOTS:
         LogCapture log;
         m_keys->onKeyUp(kOpen, [this] { ++m_fired; });
         QCOMPARE(int(m_keys->availability(kOpen.stored)), availability);
-        QCOMPARE(!log.linesStartingWith(QStringLiteral("Kestrum: the shortcut testOpen is stored as")).isEmpty(), logged);
+        QCOMPARE(
+            !log.linesStartingWith(QStringLiteral("Kestrum: the shortcut testOpen is stored as")).isEmpty(),
+            logged);
         if (!doesNot.isEmpty()) {
             QVERIFY(key(doesNot));
             settle();
@@ -199,16 +203,18 @@ private Q_SLOTS:
 
         QCOMPARE(m_keys->availability(kOpen.stored), HotKeys::Availability::heldElsewhere);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(log.linesStartingWith(QStringLiteral("Kestrum: the shortcut")),
-                 QStringList{QStringLiteral(
-                     "Kestrum: the shortcut Ctrl+Alt+V (testOpen) is unavailable: another program holds it")});
+        QCOMPARE(
+            log.linesStartingWith(QStringLiteral("Kestrum: the shortcut")),
+            QStringList{QStringLiteral(
+                "Kestrum: the shortcut Ctrl+Alt+V (testOpen) is unavailable: another program holds it")});
 
         // The other program keeps its combination; none of the lock variants stayed with us.
         QVERIFY(key(QStringLiteral("ctrl+alt+v")));
         settle();
         QCOMPARE(m_fired, 0);
         QVERIFY(other.sawKeyPress());
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("ctrl+alt+v"), QStringLiteral("Caps_Lock")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("ctrl+alt+v"),
+                         QStringLiteral("Caps_Lock")}));
         settle();
         QCOMPARE(m_fired, 0);
 

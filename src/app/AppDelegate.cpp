@@ -1,0 +1,286 @@
+#include "app/AppDelegate.h"
+
+#include "app/Shortcuts.h"
+#include "clipboard/ClipboardPrivacy.h"
+#include "clipboard/ClipboardStore.h"
+#include "focus/FocusTimer.h"
+#include "home/ColorStore.h"
+#include "home/KeepAwake.h"
+#include "home/NowPlaying.h"
+#include "notch/NotchPanel.h"
+#include "notch/NotchWindowController.h"
+#include "notch/Prefs.h"
+#include "notch/TabPrefs.h"
+#include "note/NoteStore.h"
+#include "platform/Updater.h"
+#include "settings/SettingsWindow.h"
+#include "shelf/CaptureMode.h"
+#include "shelf/ShelfStore.h"
+#include "tasks/TaskStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QtDebug>
+
+namespace {
+
+// The default combinations, written the Linux way; the titles keep them even after the user
+// records others.
+const QStringList& captureHints()
+{
+    static const QStringList hints{QStringLiteral("Alt+Super+4"), QStringLiteral("Alt+Super+5"),
+                                   QStringLiteral("Alt+Super+3")};
+    return hints;
+}
+
+QString captureTitle(CaptureMode mode)
+{
+    return QStringLiteral("Capture %1  %2")
+        .arg(CaptureModes::label(mode).toLower(), captureHints().at(int(CaptureModes::all().indexOf(mode))));
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
+    : QObject(parent), m_platform(std::move(platform))
+{
+    Clock& clock = *m_platform.clock;
+    m_shelf = std::make_unique<ShelfStore>(clock);
+    m_privacy = std::make_unique<ClipboardPrivacy>(*m_platform.workspace, clock);
+    // An unreadable task file gives an empty list and is kept aside as a backup.
+    m_tasks = std::make_unique<TaskStore>(QStringLiteral("tasks.json"));
+    m_focus = std::make_unique<FocusTimer>(clock);
+    m_music = std::make_unique<NowPlaying>(m_platform.players, ArtworkFetchPolicy{}, clock);
+    // The agents' session store is created here (it starts the loopback listener on
+    // m_platform.listenerPort and brings installed hooks up to date).
+    m_colors = std::make_unique<ColorStore>(m_platform.colorSampler);
+    m_awake = std::make_unique<KeepAwake>(m_platform.power, clock);
+    // The downloads watcher is created here, not started.
+    m_note = std::make_unique<NoteStore>(clock);
+    m_prefs = std::make_unique<TabPrefs>();
+    m_appPrefs = std::make_unique<Prefs>();
+    m_updater = std::make_unique<Updater>();
+    m_updater->start();
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The views of the notch read the stores: the notch goes first.
+    m_statusItem.reset();
+    m_menu.reset();
+    m_notch.reset();
+}
+
+ClipboardStore& AppDelegate::clipboard()
+{
+    if (!m_clipboard)
+        m_clipboard = std::make_unique<ClipboardStore>(*m_privacy, *m_platform.pasteboard, *m_platform.clock);
+    return *m_clipboard;
+}
+
+SettingsWindow& AppDelegate::settings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsWindow>(*m_prefs, *m_privacy, *m_updater);
+    return *m_settings;
+}
+
+void AppDelegate::finishLaunching()
+{
+    ClipboardStore& history = clipboard();
+    m_notch = std::make_unique<NotchWindowController>(NotchStores{.shelf = m_shelf.get(),
+                                                                  .clipboard = &history,
+                                                                  .tasks = m_tasks.get(),
+                                                                  .focus = m_focus.get(),
+                                                                  .music = m_music.get(),
+                                                                  .colors = m_colors.get(),
+                                                                  .awake = m_awake.get(),
+                                                                  .note = m_note.get(),
+                                                                  .prefs = m_prefs.get()},
+                                                      *m_appPrefs, *m_platform.pointer, *m_platform.clock);
+    NotchModel& model = m_notch->model();
+    QPointer<AppDelegate> self(this);
+    QPointer<NotchModel> notchModel(&model);
+
+    // The screenshot service is created here and fills the model's capture slot.
+    model.setOpenSettings([self] {
+        if (self)
+            self->settings().show();
+    });
+    m_focus->setOnPhaseEnd([self, notchModel](const QString& title, const QString& detail) {
+        if (self && self->m_prefs->alerts(NotchTab::focus) && self->m_platform.playSound)
+            self->m_platform.playSound(QStringLiteral("Glass"), 0.6);
+        if (notchModel)
+            notchModel->showToast(Toast(title, detail), NotchTab::focus);
+    });
+    // The agents' store gets its toast and alert callbacks here.
+    model.setAlertsAllowed([self](NotchTab tab) { return !self || self->m_prefs->alerts(tab); });
+    // The downloads watcher's finished callback, its start and the observer of the downloads
+    // setting go here.
+
+    m_notch->panel().show();
+    m_notch->panel().raise();
+    m_notch->startMouseTracking();
+    installShortcuts(model);
+    installStatusItem();
+}
+
+void AppDelegate::willTerminate()
+{
+    m_awake->turnOff();
+    // The release goes out asynchronously; one blocking round trip on the same connection
+    // makes sure it has left before the process does.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        bus.call(ping, QDBus::Block, 1000);
+    }
+}
+
+void AppDelegate::installShortcuts(NotchModel& model)
+{
+    HotKeys& keys = *m_platform.hotKeys;
+    QPointer<AppDelegate> self(this);
+    NotchModel* notch = &model;
+    auto openUnlessHidden = [self, notch](NotchTab tab, std::optional<NotchModel::KeyFocus> focus) {
+        if (self && !self->m_prefs->hidden().contains(tab))
+            notch->openFromKeyboard(tab, focus);
+    };
+
+    keys.onKeyUp(Shortcuts::toggleNotch, [notch] { notch->toggleFromKeyboard(); });
+    keys.onKeyUp(Shortcuts::clipboard, [openUnlessHidden] {
+        openUnlessHidden(NotchTab::clipboard, NotchModel::KeyFocus::clipSearch);
+    });
+    keys.onKeyUp(Shortcuts::note,
+                 [openUnlessHidden] { openUnlessHidden(NotchTab::note, NotchModel::KeyFocus::note); });
+    keys.onKeyUp(Shortcuts::addTask,
+                 [openUnlessHidden] { openUnlessHidden(NotchTab::tasks, NotchModel::KeyFocus::newTask); });
+    keys.onKeyUp(Shortcuts::focusToggle, [self] {
+        if (!self)
+            return;
+        if (self->m_focus->running())
+            self->m_focus->pause();
+        else
+            self->m_focus->start();
+    });
+    keys.onKeyUp(Shortcuts::pickColor, [self, notch] {
+        if (!self || self->m_prefs->hidden().contains(NotchTab::color))
+            return;
+        notch->forceClose();
+        QPointer<NotchModel> model(notch);
+        self->m_colors->pick([model] {
+            if (model)
+                model->openFromKeyboard(NotchTab::color, std::nullopt);
+        });
+    });
+    keys.onKeyUp(Shortcuts::keepAwake, [self, notch] {
+        if (self)
+            self->toggleKeepAwake(*notch);
+    });
+    // The three capture shortcuts are registered with the screenshot service.
+    for (int n = 1; n <= int(Shortcuts::tabs().size()); ++n) {
+        keys.onKeyUp(Shortcuts::tabs().at(n - 1), [self, notch, n] {
+            if (!self)
+                return;
+            const QList<NotchTab> visible = self->m_prefs->visibleTabs();
+            if (visible.size() < n)
+                return;
+            const NotchTab tab = visible.at(n - 1);
+            notch->openFromKeyboard(tab, tab == NotchTab::shelf ? std::optional(NotchModel::KeyFocus::shelf)
+                                                                : std::nullopt);
+        });
+    }
+}
+
+Toast AppDelegate::keepAwakeToast(bool on, bool refused)
+{
+    if (refused)
+        return Toast(QStringLiteral("Keep awake"), QStringLiteral("The system didn't allow it"));
+    return Toast(QStringLiteral("Keep awake"), on ? QStringLiteral("On for 1 hour") : QStringLiteral("Off"));
+}
+
+void AppDelegate::toggleKeepAwake(NotchModel& model)
+{
+    disconnect(m_awakeAnswer);
+    disconnect(m_awakeRefusal);
+    QPointer<NotchModel> notch(&model);
+    if (m_awake->isOn()) {
+        m_awake->turnOff();
+        model.showToast(keepAwakeToast(false), std::nullopt);
+        return;
+    }
+    // The system answers later, and may refuse: the toast says what it answered.
+    auto answered = [this, notch](bool on, bool refused) {
+        disconnect(m_awakeAnswer);
+        disconnect(m_awakeRefusal);
+        if (notch)
+            notch->showToast(keepAwakeToast(on, refused), std::nullopt);
+    };
+    m_awakeAnswer = connect(m_awake.get(), &KeepAwake::changed, this, [this, answered] {
+        if (m_awake->isOn())
+            answered(true, false);
+    });
+    m_awakeRefusal = connect(m_awake.get(), &KeepAwake::refused, this, [answered] { answered(false, true); });
+    m_awake->turnOn(KeepAwake::Length::hour);
+}
+
+QStringList AppDelegate::menuTitles()
+{
+    QStringList titles;
+    for (CaptureMode mode : CaptureModes::all())
+        titles.append(captureTitle(mode));
+    titles << QString() << QStringLiteral("Settings…") << QStringLiteral("Check for Updates…") << QString()
+           << QStringLiteral("Quit Kestrum");
+    return titles;
+}
+
+void AppDelegate::installStatusItem()
+{
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    const QIcon image(QStringLiteral(":/MenuBarIcon.svg"));
+    if (!image.isNull())
+        m_statusItem->setIcon(image);
+    m_statusItem->setToolTip(QStringLiteral("Kestrum"));
+
+    m_menu = std::make_unique<QMenu>();
+    for (CaptureMode mode : CaptureModes::all()) {
+        QAction* item = m_menu->addAction(captureTitle(mode));
+        item->setData(CaptureModes::rawValue(mode));
+        connect(item, &QAction::triggered, this, [this, item] { captureFromMenu(item); });
+        // Without a screenshot service the item would do nothing: it shows as unavailable.
+        item->setEnabled(false);
+    }
+    m_menu->addSeparator();
+    QAction* settingsItem = m_menu->addAction(QStringLiteral("Settings…"), this, &AppDelegate::showSettings);
+    settingsItem->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Comma));
+    m_menu->addAction(QStringLiteral("Check for Updates…"), m_updater.get(), &Updater::checkForUpdates);
+    m_menu->addSeparator();
+    QAction* quit = m_menu->addAction(QStringLiteral("Quit Kestrum"), qApp, &QCoreApplication::quit);
+    quit->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Q));
+    m_statusItem->setContextMenu(m_menu.get());
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        qInfo("Kestrum: no system tray yet; the tray item shows once one starts");
+    m_statusItem->show();
+}
+
+void AppDelegate::captureFromMenu(QAction* item)
+{
+    if (!item || item->data().typeId() != QMetaType::QString)
+        return;
+    const auto mode = CaptureModes::fromRaw(item->data().toString());
+    if (!mode)
+        return;
+    // Reaches the screenshot service once it exists.
+}
+
+void AppDelegate::showSettings()
+{
+    settings().show();
+}

@@ -1,0 +1,23 @@
+#include "app/AppPlatform.h"
+
+#include "agents/AgentHooks.h"
+#include "notch/Sounds.h"
+#include "platform/QtPasteboard.h"
+#include "platform/X11HotKeys.h"
+#include "platform/X11PointerMonitor.h"
+#include "platform/X11Workspace.h"
+
+AppPlatform AppPlatform::system()
+{
+    AppPlatform platform;
+    platform.workspace = std::make_unique<X11Workspace>();
+    platform.pasteboard = std::make_unique<QtPasteboard>();
+    platform.pointer = std::make_unique<X11PointerMonitor>();
+    platform.hotKeys = std::make_unique<X11HotKeys>();
+    platform.power = PowerAssertion::sessionBus();
+    platform.players = MediaPlayers::sessionBus();
+    platform.colorSampler = &ColorSampler::create;
+    platform.playSound = [](const QString& name, double volume) { Sounds::playSystem(name, volume); };
+    platform.listenerPort = AgentHooks::listenerPort;
+    return platform;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/ColorSampler.h"
+#include "platform/HotKeys.h"
+#include "platform/MediaPlayers.h"
+#include "platform/Pasteboard.h"
+#include "platform/PointerMonitor.h"
+#include "platform/PowerAssertion.h"
+#include "platform/Workspace.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The desktop facilities the application runs on. `system()` gives the real ones; a test
+// replaces those it must drive (a colour sampler that cannot be clicked, a refusing power
+// assertion) and keeps the rest real.
+struct AppPlatform
+{
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<PointerMonitor> pointer;
+    std::unique_ptr<HotKeys> hotKeys;
+    std::shared_ptr<PowerAssertion> power;
+    std::shared_ptr<MediaPlayers> players;
+    ColorSampler::Factory colorSampler;
+    // Plays a named system sound at a volume from 0 to 1.
+    std::function<void(const QString& name, double volume)> playSound;
+    // The loopback port the agents' hook script posts to.
+    quint16 listenerPort = 47821;
+    Clock* clock = &Clock::system();
+
+    static AppPlatform system();
+};

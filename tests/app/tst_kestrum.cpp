@@ -1,0 +1,210 @@
+#include "FakeInhibitor.h"
+#include "PrivateBus.h"
+#include "TestMain.h"
+#include "platform/X11Connection.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("KESTRUM_BINARY_DIR") + QStringLiteral("/src/app/kestrum");
+}
+
+// The windows on screen that are notches: mapped dock windows.
+int notchesOnScreen()
+{
+    xcb_connection_t* c = X11Connection::get();
+    const uint32_t dock = X11Connection::atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, X11Connection::root()), nullptr);
+    int count = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        auto* type = xcb_get_property_reply(c,
+                                            xcb_get_property(c, 0, children[i],
+                                                             X11Connection::atom("_NET_WM_WINDOW_TYPE"),
+                                                             XCB_ATOM_ATOM, 0, 8),
+                                            nullptr);
+        if (viewable && type && xcb_get_property_value_length(type) >= 4 &&
+            static_cast<const uint32_t*>(xcb_get_property_value(type))[0] == dock)
+            ++count;
+        std::free(type);
+    }
+    std::free(tree);
+    return count;
+}
+
+// Kestrum as the user starts it, in the test's home, display and bus.
+class Kestrum
+{
+public:
+    explicit Kestrum(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(program());
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~Kestrum()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start()
+    {
+        m_process.start();
+        return m_process.waitForStarted(5000);
+    }
+    // Until it says it started (true) or ends (false).
+    bool started()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 15000) {
+            m_err += m_process.readAllStandardError();
+            if (m_err.contains("Kestrum started"))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+            QCoreApplication::processEvents();
+        }
+        return false;
+    }
+    bool finished(int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs) {
+            m_process.waitForFinished(50);
+            QCoreApplication::processEvents();
+        }
+        m_err += m_process.readAllStandardError();
+        return m_process.state() == QProcess::NotRunning;
+    }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    qint64 pid() const { return m_process.processId(); }
+    int exitCode() const
+    {
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    QString errors() const { return QString::fromUtf8(m_err); }
+
+private:
+    QProcess m_process;
+    QByteArray m_err;
+};
+
+bool key(const QString& keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
+}
+
+} // namespace
+
+class KestrumTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    PrivateBus m_bus;
+    std::unique_ptr<FakeInhibitor> m_saver;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_bus.start());
+        m_saver =
+            std::make_unique<FakeInhibitor>(FakeInhibitor::Kind::screenSaver, FakeInhibitor::Mode::grants);
+        QVERIFY(m_saver->start(m_bus.address()));
+    }
+    void cleanupTestCase() { m_saver.reset(); }
+
+    void aSecondStartSaysWhyAndQuits()
+    {
+        Kestrum first;
+        QVERIFY(first.start());
+        QVERIFY2(first.started(), qPrintable(first.errors()));
+        QTRY_COMPARE(notchesOnScreen(), 1);
+
+        Kestrum second;
+        QVERIFY(second.start());
+        QVERIFY(second.finished());
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(second.errors().contains(
+                     QStringLiteral("Kestrum is already running (process %1), so this one quits.")
+                         .arg(first.pid())),
+                 qPrintable(second.errors()));
+        QVERIFY(!second.errors().contains(QStringLiteral("Kestrum started")));
+        QTest::qWait(200);
+        QCOMPARE(notchesOnScreen(), 1);
+
+        // Once the first is gone without a word (killed), the lock it left behind is taken over.
+        first.signal(SIGKILL);
+        QVERIFY(first.finished());
+        QTRY_COMPARE(notchesOnScreen(), 0);
+        Kestrum third;
+        QVERIFY(third.start());
+        QVERIFY2(third.started(), qPrintable(third.errors()));
+        QTRY_COMPARE(notchesOnScreen(), 1);
+        third.signal(SIGTERM);
+        QVERIFY(third.finished());
+    }
+
+    void quittingOnASignalReleasesKeepAwake_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void quittingOnASignalReleasesKeepAwake()
+    {
+        QFETCH(int, signal);
+        FakeInhibitor& saver = *m_saver;
+        saver.inhibits.clear();
+        saver.releases.clear();
+        Kestrum kestrum;
+        QVERIFY(kestrum.start());
+        QVERIFY2(kestrum.started(), qPrintable(kestrum.errors()));
+
+        QVERIFY(key(QStringLiteral("ctrl+alt+k")));
+        QTRY_COMPARE(saver.inhibits.size(), 1);
+        // Let the grant reach Kestrum: a quit before it arrives leaves the release to the bus,
+        // which drops a departed client's inhibitions.
+        QTest::qWait(300);
+        kestrum.signal(signal);
+        QVERIFY(kestrum.finished());
+        QCOMPARE(kestrum.exitCode(), 0);
+        QTRY_COMPARE(saver.releases.size(), 1);
+    }
+
+    void withoutADisplayItSaysSo()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        Kestrum kestrum(environment);
+        QVERIFY(kestrum.start());
+        QVERIFY(kestrum.finished());
+        QCOMPARE(kestrum.exitCode(), 1);
+        QCOMPARE(kestrum.errors(), QStringLiteral("Kestrum needs an X11 display: DISPLAY is not set "
+                                                  "(under Wayland it runs through XWayland).\n"));
+    }
+};
+
+KESTRUM_TEST_MAIN_X11(KestrumTest)
+#include "tst_kestrum.moc"
