@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     constexpr int kWarmUpMs = 3000; // start-up is not rest
 
     TestEnvironment home; // Kestrum's settings and files stay in a temporary folder
+    qputenv("KESTRUM_LISTENER_PORT", "0"); // any free port: the user's Kestrum may hold its own
     PrivateBus bus;       // and it talks to no one on the user's session bus
     if (!bus.start()) {
         std::fprintf(stderr, "bench_idle_cost: could not start a private D-Bus daemon\n");

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "agents/ClaudeStore.h"
 #include "app/Shortcuts.h"
 #include "clipboard/ClipboardPrivacy.h"
 #include "clipboard/ClipboardStore.h"
@@ -56,8 +57,10 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     m_tasks = std::make_unique<TaskStore>(QStringLiteral("tasks.json"));
     m_focus = std::make_unique<FocusTimer>(clock);
     m_music = std::make_unique<NowPlaying>(m_platform.players, ArtworkFetchPolicy{}, clock);
-    // The agents' session store is created here (it starts the loopback listener on
-    // m_platform.listenerPort and brings installed hooks up to date).
+    // Starts the loopback listener and brings installed hooks up to date.
+    ClaudeStore::Options agents;
+    agents.port = m_platform.listenerPort;
+    m_claude = std::make_unique<ClaudeStore>(*m_platform.workspace, clock, agents);
     m_colors = std::make_unique<ColorStore>(m_platform.colorSampler);
     m_awake = std::make_unique<KeepAwake>(m_platform.power, clock);
     // The downloads watcher is created here, not started.
@@ -98,6 +101,7 @@ void AppDelegate::finishLaunching()
                                                                   .tasks = m_tasks.get(),
                                                                   .focus = m_focus.get(),
                                                                   .music = m_music.get(),
+                                                                  .claude = m_claude.get(),
                                                                   .colors = m_colors.get(),
                                                                   .awake = m_awake.get(),
                                                                   .note = m_note.get(),
@@ -118,7 +122,11 @@ void AppDelegate::finishLaunching()
         if (notchModel)
             notchModel->showToast(Toast(title, detail), NotchTab::focus);
     });
-    // The agents' store gets its toast and alert callbacks here.
+    m_claude->setOnToast([notchModel](const Toast& toast) {
+        if (notchModel)
+            notchModel->showToast(toast, NotchTab::claude);
+    });
+    m_claude->setAlertsOn([self] { return !self || self->m_prefs->alerts(NotchTab::claude); });
     model.setAlertsAllowed([self](NotchTab tab) { return !self || self->m_prefs->alerts(tab); });
     // The downloads watcher's finished callback, its start and the observer of the downloads
     // setting go here.

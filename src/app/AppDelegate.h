@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class ClaudeStore;
 class ClipboardPrivacy;
 class ClipboardStore;
 class ColorStore;
@@ -53,6 +54,7 @@ public:
     TaskStore& tasks() const { return *m_tasks; }
     FocusTimer& focus() const { return *m_focus; }
     NowPlaying& music() const { return *m_music; }
+    ClaudeStore& claude() const { return *m_claude; }
     ColorStore& colors() const { return *m_colors; }
     KeepAwake& awake() const { return *m_awake; }
     NoteStore& note() const { return *m_note; }
@@ -87,7 +89,7 @@ private:
     std::unique_ptr<TaskStore> m_tasks;
     std::unique_ptr<FocusTimer> m_focus;
     std::unique_ptr<NowPlaying> m_music;
-    // The agents' session store goes here, between now playing and the colour store.
+    std::unique_ptr<ClaudeStore> m_claude;
     std::unique_ptr<ColorStore> m_colors;
     std::unique_ptr<KeepAwake> m_awake;
     // The downloads watcher goes here, after keep-awake.

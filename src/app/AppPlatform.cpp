@@ -17,7 +17,7 @@ AppPlatform AppPlatform::system()
     platform.power = PowerAssertion::sessionBus();
     platform.players = MediaPlayers::sessionBus();
     platform.colorSampler = &ColorSampler::create;
-    platform.playSound = [](const QString& name, double volume) { Sounds::playSystem(name, volume); };
+    platform.playSound = [](const QString& name, double volume) { Sounds::playSystemAt(name, volume); };
     platform.listenerPort = AgentHooks::listenerPort;
     return platform;
 }

@@ -37,7 +37,11 @@ int main(int argc, char** argv)
     }
 
     QuitSignals quitSignals;
-    AppDelegate delegate;
+    AppPlatform parts = AppPlatform::system();
+    // Tests and benchmarks run Kestrum beside the user's own, so they give it a port of its own.
+    if (const QByteArray port = qgetenv("KESTRUM_LISTENER_PORT"); !port.isEmpty())
+        parts.listenerPort = port.toUShort();
+    AppDelegate delegate(std::move(parts));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::willTerminate);
     delegate.finishLaunching();
     qInfo().noquote() << QStringLiteral("Kestrum started");

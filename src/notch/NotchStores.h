@@ -1,5 +1,6 @@
 #pragma once
 
+class ClaudeStore;
 class ClipboardStore;
 class ColorStore;
 class FocusTimer;
@@ -12,8 +13,7 @@ class TaskStore;
 
 // The long-lived objects that every view of the notch can reach, handed down the view tree
 // by the window controller. The application owns them for the whole run; views only read
-// them and call them. The agent sessions join here, after now playing, when their store
-// exists.
+// them and call them.
 struct NotchStores
 {
     ShelfStore* shelf = nullptr;
@@ -21,6 +21,7 @@ struct NotchStores
     TaskStore* tasks = nullptr;
     FocusTimer* focus = nullptr;
     NowPlaying* music = nullptr;
+    ClaudeStore* claude = nullptr;
     ColorStore* colors = nullptr;
     KeepAwake* awake = nullptr;
     NoteStore* note = nullptr;

@@ -58,7 +58,12 @@ QString Sounds::themeSound(const QString& name)
     return table.value(name, QStringLiteral("bell"));
 }
 
-void Sounds::playSystem(const QString& name, double volume)
+void Sounds::playSystem(const QString& name)
+{
+    playSystemAt(name, 1.0);
+}
+
+void Sounds::playSystemAt(const QString& name, double volume)
 {
     ca_context* context = SoundContext::get();
     if (!context)

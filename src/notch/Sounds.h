@@ -14,9 +14,10 @@ public:
     static Sound* grab();
     // Read from "sound.copy.style" on every call: exactly "off" gives off, anything else grab.
     static CopySound copyStyle();
-    // Plays a system sound by its name ("Funk"...) from the desktop's sound theme, at a volume
-    // from 0 to 1.
-    static void playSystem(const QString& name, double volume = 1.0);
+    // Plays a system sound by its name ("Funk"...) from the desktop's sound theme.
+    static void playSystem(const QString& name);
+    // The same at a volume from 0 to 1.
+    static void playSystemAt(const QString& name, double volume);
     // The freedesktop sound-theme id that stands in for a system sound name.
     static QString themeSound(const QString& name);
 };

@@ -3,6 +3,7 @@
 #include "PrivateBus.h"
 #include "TestMain.h"
 #include "TiedChild.h"
+#include "agents/ClaudeStore.h"
 #include "app/AppDelegate.h"
 #include "app/Shortcuts.h"
 #include "focus/FocusTimer.h"
@@ -135,6 +136,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_app->hasClipboard()); // created at launch, before any tab shows it
         QVERIFY(!m_app->hasSettings());
+        QVERIFY(m_app->claude().port() != 0); // listening, on a port of the test's own
+        QVERIFY(m_app->claude().port() != 47821);
         NotchPanel& panel = m_app->notch()->panel();
         QTRY_VERIFY(panel.windowHandle() && panel.windowHandle()->isExposed());
         // The only window of ours on screen is the panel; it keeps out of the taskbar.

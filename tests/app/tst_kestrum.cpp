@@ -5,6 +5,8 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <xcb/xcb.h>
 
@@ -45,12 +47,28 @@ int notchesOnScreen()
     return count;
 }
 
-// Kestrum as the user starts it, in the test's home, display and bus.
+quint16 freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+bool listening(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(2000);
+}
+
+// Kestrum as the user starts it, in the test's home, display and bus, with a port of its own.
 class Kestrum
 {
 public:
-    explicit Kestrum(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    explicit Kestrum(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                     quint16 port = 0)
     {
+        environment.insert(QStringLiteral("KESTRUM_LISTENER_PORT"),
+                           QString::number(port ? port : freePort()));
         m_process.setProcessEnvironment(environment);
         m_process.setProgram(program());
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -136,12 +154,14 @@ private Q_SLOTS:
 
     void aSecondStartSaysWhyAndQuits()
     {
-        Kestrum first;
+        const quint16 port = freePort();
+        Kestrum first(QProcessEnvironment::systemEnvironment(), port);
         QVERIFY(first.start());
         QVERIFY2(first.started(), qPrintable(first.errors()));
         QTRY_COMPARE(notchesOnScreen(), 1);
+        QVERIFY(listening(port));
 
-        Kestrum second;
+        Kestrum second(QProcessEnvironment::systemEnvironment(), port);
         QVERIFY(second.start());
         QVERIFY(second.finished());
         QCOMPARE(second.exitCode(), 1);
@@ -150,8 +170,10 @@ private Q_SLOTS:
                          .arg(first.pid())),
                  qPrintable(second.errors()));
         QVERIFY(!second.errors().contains(QStringLiteral("Kestrum started")));
+        QVERIFY(!second.errors().contains(QStringLiteral("listener failed to start")));
         QTest::qWait(200);
         QCOMPARE(notchesOnScreen(), 1);
+        QVERIFY(listening(port)); // still the first one's
 
         // Once the first is gone without a word (killed), the lock it left behind is taken over.
         first.signal(SIGKILL);
