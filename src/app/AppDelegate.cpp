@@ -16,6 +16,8 @@
 #include "platform/Updater.h"
 #include "settings/SettingsWindow.h"
 #include "shelf/CaptureMode.h"
+#include "shelf/DownloadWatcher.h"
+#include "shelf/FileIcons.h"
 #include "shelf/ShelfStore.h"
 #include "tasks/TaskStore.h"
 
@@ -63,7 +65,7 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     m_claude = std::make_unique<ClaudeStore>(*m_platform.workspace, clock, agents);
     m_colors = std::make_unique<ColorStore>(m_platform.colorSampler);
     m_awake = std::make_unique<KeepAwake>(m_platform.power, clock);
-    // The downloads watcher is created here, not started.
+    m_downloads = std::make_unique<DownloadWatcher>(QString(), clock); // not watching yet
     m_note = std::make_unique<NoteStore>(clock);
     m_prefs = std::make_unique<TabPrefs>();
     m_appPrefs = std::make_unique<Prefs>();
@@ -128,8 +130,22 @@ void AppDelegate::finishLaunching()
     });
     m_claude->setAlertsOn([self] { return !self || self->m_prefs->alerts(NotchTab::claude); });
     model.setAlertsAllowed([self](NotchTab tab) { return !self || self->m_prefs->alerts(tab); });
-    // The downloads watcher's finished callback, its start and the observer of the downloads
-    // setting go here.
+    m_downloads->setOnFinished([self, notchModel](const QUrl& url) {
+        if (self)
+            self->m_shelf->add({url}, false);
+        if (notchModel)
+            notchModel->showToast(Toast(QStringLiteral("Downloaded · On the Shelf"), url.fileName(),
+                                        FileIcons::forPath(url.toLocalFile())),
+                                  NotchTab::shelf);
+    });
+    if (Prefs::downloadsToShelf())
+        m_downloads->start();
+    connect(m_appPrefs.get(), &Prefs::downloadsToShelfChanged, this, [this] {
+        if (Prefs::downloadsToShelf())
+            m_downloads->start();
+        else
+            m_downloads->stop();
+    });
 
     m_notch->panel().show();
     m_notch->panel().raise();

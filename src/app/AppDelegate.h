@@ -13,6 +13,7 @@ class ClaudeStore;
 class ClipboardPrivacy;
 class ClipboardStore;
 class ColorStore;
+class DownloadWatcher;
 class FocusTimer;
 class KeepAwake;
 class NotchWindowController;
@@ -57,6 +58,7 @@ public:
     ClaudeStore& claude() const { return *m_claude; }
     ColorStore& colors() const { return *m_colors; }
     KeepAwake& awake() const { return *m_awake; }
+    DownloadWatcher& downloads() const { return *m_downloads; }
     NoteStore& note() const { return *m_note; }
     TabPrefs& prefs() const { return *m_prefs; }
     Prefs& appPrefs() const { return *m_appPrefs; }
@@ -92,7 +94,7 @@ private:
     std::unique_ptr<ClaudeStore> m_claude;
     std::unique_ptr<ColorStore> m_colors;
     std::unique_ptr<KeepAwake> m_awake;
-    // The downloads watcher goes here, after keep-awake.
+    std::unique_ptr<DownloadWatcher> m_downloads;
     std::unique_ptr<NoteStore> m_note;
     std::unique_ptr<TabPrefs> m_prefs;
     std::unique_ptr<Prefs> m_appPrefs;

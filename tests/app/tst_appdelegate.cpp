@@ -10,18 +10,25 @@
 #include "home/KeepAwake.h"
 #include "notch/NotchPanel.h"
 #include "notch/NotchWindowController.h"
+#include "notch/Prefs.h"
 #include "notch/TabPrefs.h"
 #include "platform/Updater.h"
 #include "platform/X11HotKeys.h"
 #include "settings/SettingsWindow.h"
+#include "shelf/DownloadWatcher.h"
+#include "shelf/ShelfStore.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/xattr.h>
 
 using namespace std::chrono_literals;
 
@@ -386,6 +393,58 @@ private Q_SLOTS:
         }
         focus.reset();
         m_app->prefs().setAlerts(NotchTab::focus, true);
+    }
+
+    void downloadsFollowTheSetting()
+    {
+        QVERIFY(!m_app->downloads().watching()); // off at launch
+        QVERIFY(QDir().mkpath(m_app->downloads().folder()));
+        m_app->appPrefs().setDownloadsToShelf(true);
+        QTRY_VERIFY(m_app->downloads().watching());
+        m_app->appPrefs().setDownloadsToShelf(false);
+        QVERIFY(!m_app->downloads().watching());
+    }
+
+    void aFinishedDownloadLandsOnTheShelf_data()
+    {
+        QTest::addColumn<bool>("shelfAlerts");
+        QTest::newRow("with a toast") << true;
+        QTest::newRow("shelf alerts off: no toast") << false;
+    }
+    void aFinishedDownloadLandsOnTheShelf()
+    {
+        QFETCH(bool, shelfAlerts);
+        m_app->prefs().setAlerts(NotchTab::shelf, shelfAlerts);
+        QVERIFY(QDir().mkpath(m_app->downloads().folder()));
+        m_app->appPrefs().setDownloadsToShelf(true);
+        QTRY_VERIFY(m_app->downloads().watching());
+
+        const QString path = m_app->downloads().folder() + QStringLiteral("/paper-%1.pdf").arg(shelfAlerts);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.7");
+        file.close();
+        const QByteArray origin("https://example.org/paper.pdf");
+        QCOMPARE(::setxattr(QFile::encodeName(path).constData(), DownloadWatcher::kOriginAttribute,
+                            origin.constData(), size_t(origin.size()), 0),
+                 0);
+        QTRY_VERIFY(m_app->downloads().settling());
+        for (int i = 0; i < 2; ++i) {
+            m_clock.advance(DownloadWatcher::kSettleInterval);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY(!m_app->shelf().items().isEmpty());
+        QCOMPARE(m_app->shelf().items().first().url, QUrl::fromLocalFile(path));
+        if (shelfAlerts) {
+            QCOMPARE(model().state(), NotchState::toast);
+            QCOMPARE(model().toast()->title, QStringLiteral("Downloaded · On the Shelf"));
+            QCOMPARE(model().toast()->detail, QFileInfo(path).fileName());
+            QVERIFY(!model().toast()->image.isNull());
+        } else {
+            QCOMPARE(model().state(), NotchState::idle);
+        }
+        m_app->appPrefs().setDownloadsToShelf(false);
+        m_app->prefs().setAlerts(NotchTab::shelf, true);
     }
 
     void openSettingsSlotShowsTheSettingsWindow()
