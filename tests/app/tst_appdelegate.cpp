@@ -184,6 +184,9 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().at(0)->data().toString(), QStringLiteral("area"));
         QCOMPARE(menu->actions().at(1)->data().toString(), QStringLiteral("window"));
         QCOMPARE(menu->actions().at(2)->data().toString(), QStringLiteral("screen"));
+        // Without a screenshot service the capture items show as unavailable rather than do nothing.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!menu->actions().at(i)->isEnabled());
 
         // "Settings…" clicked in the real menu shows the settings window, the same one each time.
         QAction* settings = menu->actions().at(4);
