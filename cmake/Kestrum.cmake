@@ -17,6 +17,22 @@ function(kestrum_library name)
     add_library(kestrum_${name} STATIC ${sources})
     target_include_directories(kestrum_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(kestrum_${name} PUBLIC ${ARG_LINKS})
+    kestrum_rescan_moc_on_new_files(kestrum_${name} "${sources}")
+endfunction()
+
+# Ninja re-runs a target's moc step only when a file it already knew changes, so a class that
+# arrives in an existing build (a new file, a rebase) would never be moc'ed. When the list of
+# files changes, the step's stamp is removed so the next build runs it again.
+function(kestrum_rescan_moc_on_new_files target sources)
+    list(JOIN sources "\n" listing)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    if(EXISTS ${list_file})
+        file(READ ${list_file} previous)
+        if(NOT previous STREQUAL listing)
+            file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+        endif()
+    endif()
+    file(CONFIGURE OUTPUT ${list_file} CONTENT "${listing}")
 endfunction()
 
 # One Qt Test executable per tests/<folder>/tst_<unit>.cpp, linked against that folder's library.
