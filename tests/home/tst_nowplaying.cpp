@@ -181,6 +181,8 @@ private Q_SLOTS:
         QCOMPARE(spotify.callCount("GetAll"), 1);
         m_clock.advance(1ms);
         QTRY_COMPARE(spotify.callCount("GetAll"), 2);
+        // The answer must be in before the next tick, which would otherwise wait for it.
+        QTRY_COMPARE(store->positionAt(), m_clock.now());
         spotify.setPosition(qlonglong(5000000));
         m_clock.advance(2s);
         QTRY_COMPARE(store->position(), 5.0); // the position moves without an announcement
