@@ -1,11 +1,7 @@
 #pragma once
 
 #include "platform/ColorSampler.h"
-
-#include <QList>
-#include <QPointer>
-
-class SamplerOverlay;
+#include "platform/ScreenOverlays.h"
 
 // Our own sampler, for desktops without a portal picker: each screen is grabbed first and then
 // covered by a window showing the grab, with a loupe at the pointer. A left click picks the
@@ -16,7 +12,6 @@ class OverlayColorSampler final : public ColorSampler
 
 public:
     explicit OverlayColorSampler(QObject* parent = nullptr);
-    ~OverlayColorSampler() override;
 
 protected:
     void begin() override;
@@ -24,5 +19,5 @@ protected:
 private:
     void end(std::optional<QColor> color);
 
-    QList<QPointer<SamplerOverlay>> m_overlays;
+    ScreenOverlays m_overlays;
 };

@@ -1,13 +1,10 @@
 #include "platform/SamplerOverlay.h"
 
 #include <QCursor>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int kCells = 11; // pixels across the loupe, the picked one in the middle
@@ -18,29 +15,11 @@ constexpr int kGap = 22; // between the pointer and the loupe
 } // namespace
 
 SamplerOverlay::SamplerOverlay(QScreen* screen, const QPixmap& shot)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      m_shot(shot), m_image(shot.toImage().convertToFormat(QImage::Format_RGB32))
+    : ScreenOverlay(screen, shot), m_image(shot.toImage().convertToFormat(QImage::Format_RGB32))
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::CrossCursor);
-    setScreen(screen);
-    setGeometry(screen->geometry());
     const QPoint pointer = QCursor::pos(screen);
     if (screen->geometry().contains(pointer))
         m_pointer = pointer - screen->geometry().topLeft();
-}
-
-QPoint SamplerOverlay::pixelAt(const QPoint& point) const
-{
-    // The grab holds device pixels; the window is laid out in points.
-    const double sx = width() > 0 ? double(m_image.width()) / width() : 1;
-    const double sy = height() > 0 ? double(m_image.height()) / height() : 1;
-    return {std::clamp(int(std::floor(point.x() * sx)), 0, std::max(0, m_image.width() - 1)),
-            std::clamp(int(std::floor(point.y() * sy)), 0, std::max(0, m_image.height() - 1))};
 }
 
 QColor SamplerOverlay::colorAt(const QPoint& point) const
@@ -72,8 +51,7 @@ void SamplerOverlay::movePointer(std::optional<QPoint> point)
 
 void SamplerOverlay::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.drawPixmap(rect(), m_shot, m_shot.rect());
+    ScreenOverlay::paintEvent(event);
     if (!m_pointer || m_image.isNull())
         return;
     const QRect frame = loupeRect().adjusted(2, 2, -2, -2);
@@ -83,6 +61,7 @@ void SamplerOverlay::paintEvent(QPaintEvent* event)
     const QPoint centre = pixelAt(*m_pointer);
     const QImage cells = m_image.copy(centre.x() - kCells / 2, centre.y() - kCells / 2, kCells, kCells);
     const QRect lens(frame.topLeft(), QSize(kLens, kLens));
+    QPainter painter(this);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(frame), 8, 8);
 
@@ -121,14 +100,6 @@ void SamplerOverlay::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         Q_EMIT picked(colorAt(event->position().toPoint()));
-}
-
-void SamplerOverlay::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape)
-        Q_EMIT cancelled();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 void SamplerOverlay::enterEvent(QEnterEvent* event)

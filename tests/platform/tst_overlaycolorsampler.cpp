@@ -1,3 +1,4 @@
+#include "ShownWindows.h"
 #include "TestMain.h"
 #include "platform/OverlayColorSampler.h"
 #include "platform/SamplerOverlay.h"
@@ -9,16 +10,6 @@
 namespace {
 
 const QColor kSwatch(0x12, 0xAB, 0x34);
-
-QList<SamplerOverlay*> shownOverlays()
-{
-    QList<SamplerOverlay*> overlays;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* overlay = qobject_cast<SamplerOverlay*>(widget); overlay && overlay->isVisible())
-            overlays.append(overlay);
-    }
-    return overlays;
-}
 
 QColor onScreen(const QPoint& point)
 {
@@ -63,8 +54,8 @@ private:
         answer.reset();
         sampler = new OverlayColorSampler;
         sampler->start([this](std::optional<QColor> color) { answer = color; });
-        QTRY_COMPARE(shownOverlays().size(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(shownOverlays().first()));
+        QTRY_COMPARE(shownWindows<SamplerOverlay>().size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(shownWindows<SamplerOverlay>().first()));
     }
 
 private Q_SLOTS:
@@ -104,7 +95,7 @@ private Q_SLOTS:
                          QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")}));
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, std::optional<QColor>(color));
-        QVERIFY(shownOverlays().isEmpty());
+        QVERIFY(shownWindows<SamplerOverlay>().isEmpty());
         QTRY_VERIFY(!sampler); // gone once it has answered
     }
 
@@ -116,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, std::nullopt);
-        QVERIFY(shownOverlays().isEmpty());
+        QVERIFY(shownWindows<SamplerOverlay>().isEmpty());
         QTRY_VERIFY(!sampler);
     }
 

@@ -1,0 +1,184 @@
+#include "shelf/ScreenshotService.h"
+
+#include "notch/NotchModel.h"
+#include "notch/NotchSpring.h"
+#include "notch/Storage.h"
+#include "shelf/ImageScaling.h"
+#include "shelf/ImageSource.h"
+#include "shelf/ShelfStore.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtDebug>
+
+namespace {
+
+constexpr qreal kPreviewPoints = 60;
+
+ScreenCapture::Selection selectionOf(CaptureMode mode)
+{
+    switch (mode) {
+    case CaptureMode::area:
+        return ScreenCapture::Selection::area;
+    case CaptureMode::window:
+        return ScreenCapture::Selection::window;
+    case CaptureMode::screen:
+        return ScreenCapture::Selection::screen;
+    }
+    return ScreenCapture::Selection::screen;
+}
+
+// Two captures within one second share a name; the second gets " (2)" and so on, so a file
+// already on the shelf is never replaced.
+QString freePath(const QString& target)
+{
+    if (!QFileInfo::exists(target))
+        return target;
+    const QString stem = target.chopped(4); // ".png"
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2).png").arg(stem).arg(n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+// At one response time the spring has covered all but a fraction of a percent of its way.
+const std::chrono::milliseconds ScreenshotService::kNotchCloses(qRound(NotchSpring::kResponse * 1000) + 30);
+
+ScreenshotService::ScreenshotService(ShelfStore& shelf, NotchModel& model, ScreenCapture& capture,
+                                     Clock& clock, QObject* parent)
+    : QObject(parent), m_shelf(shelf), m_model(&model), m_capture(capture), m_clock(clock)
+{
+    m_writer.setMaxThreadCount(1);
+    m_writer.setObjectName(QStringLiteral("kestrum.screenshots"));
+}
+
+ScreenshotService::~ScreenshotService()
+{
+    m_writer.waitForDone();
+}
+
+QString ScreenshotService::folder()
+{
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Screenshots");
+    QDir().mkpath(path);
+    return path;
+}
+
+QString ScreenshotService::fileName(const QDateTime& at)
+{
+    return QStringLiteral("Screenshot %1.png")
+        .arg(at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss")));
+}
+
+void ScreenshotService::capture(CaptureMode mode)
+{
+    if (m_busy)
+        return;
+    if (!m_capture.hasAccess()) {
+        explainAccess();
+        return;
+    }
+    m_busy = true;
+    const bool showing = m_model && m_model->state() != m_model->restingState();
+    if (m_model)
+        m_model->forceClose();
+    const QString target = folder() + QLatin1Char('/') + fileName(m_clock.now());
+    if (!showing) {
+        begin(mode, target);
+        return;
+    }
+    m_notchClosing = m_clock.after(kNotchCloses, [this, mode, target] {
+        auto fired = std::move(m_notchClosing); // released once this call is over
+        begin(mode, target);
+    });
+}
+
+void ScreenshotService::begin(CaptureMode mode, const QString& target)
+{
+    QPointer<ScreenshotService> self(this);
+    const bool started = m_capture.start(selectionOf(mode), [self, target](const QImage& image) {
+        if (self)
+            self->captured(target, image);
+    });
+    if (!started)
+        m_busy = false;
+}
+
+void ScreenshotService::captured(const QString& target, const QImage& image)
+{
+    if (image.isNull()) {
+        finished({});
+        return;
+    }
+    // Encoding a whole screen as PNG takes long enough to stall the notch: it happens aside.
+    QPointer<ScreenshotService> self(this);
+    m_writer.start([self, target, image] {
+        const Shot shot = write(target, image);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, shot] {
+                if (self)
+                    self->finished(shot);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ScreenshotService::Shot ScreenshotService::write(const QString& target, const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    const QString path = freePath(target);
+    QString reason;
+    if (!Storage::writeAtomically(path, png,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther,
+                                  &reason)) {
+        qInfo().noquote()
+            << QStringLiteral("Kestrum: could not save the screenshot %1: %2").arg(path, reason);
+        return {};
+    }
+    // What the toast shows is read back from the file, as anything else would open it.
+    return {path, ImageSource::pixelSize(path),
+            ImageScaling::resized(ImageSource::read(path), kPreviewPoints)};
+}
+
+void ScreenshotService::finished(const Shot& shot)
+{
+    m_busy = false;
+    if (shot.path.isEmpty() || !QFileInfo::exists(shot.path))
+        return;
+    m_shelf.add({QUrl::fromLocalFile(shot.path)}, true);
+    const QString size = shot.size.isValid()
+                             ? QStringLiteral("%1 × %2").arg(shot.size.width()).arg(shot.size.height())
+                             : QString();
+    if (m_model)
+        m_model->showToast(
+            Toast(QStringLiteral("Screenshot · ") + size, QStringLiteral("On the Shelf"), shot.preview),
+            NotchTab::shelf);
+}
+
+void ScreenshotService::explainAccess()
+{
+    if (m_askedThisLaunch) {
+        m_capture.openAccessSettings();
+    } else {
+        m_askedThisLaunch = true;
+        m_capture.requestAccess();
+    }
+    // No tab: no tab's alert setting may hide why nothing was captured.
+    if (m_model)
+        m_model->showToast(Toast(QStringLiteral("Screenshots need permission"),
+                                 QStringLiteral("Allow Kestrum in Screen Recording")),
+                           std::nullopt);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/ScreenCapture.h"
+#include "shelf/CaptureMode.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QThreadPool>
+
+#include <chrono>
+#include <memory>
+
+class NotchModel;
+class ShelfStore;
+
+// Screenshots taken from the notch. Each lands as a PNG in Pictures/Screenshots, goes onto the
+// shelf marked as a screenshot and shows a toast with a small preview; a cancelled capture
+// leaves nothing. One capture at a time: a request while one runs is dropped, not queued.
+// Without screen access it asks once per launch and explains in a toast. Main thread only.
+class ScreenshotService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The notch closes on its spring before a capture begins, so it is out of the picture.
+    static const std::chrono::milliseconds kNotchCloses;
+
+    ScreenshotService(ShelfStore& shelf, NotchModel& model, ScreenCapture& capture,
+                      Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~ScreenshotService() override;
+
+    void capture(CaptureMode mode);
+    // From the start of a capture until its end has been handled.
+    bool busy() const { return m_busy; }
+    // Whether access was asked for in this run.
+    bool askedThisLaunch() const { return m_askedThisLaunch; }
+
+    // The user's Pictures/Screenshots folder; created on every read, a failure shows when writing.
+    static QString folder();
+
+private:
+    // What was written for one capture; an empty path when nothing was.
+    struct Shot
+    {
+        QString path;
+        QSize size;     // invalid when the file does not read back as an image
+        QImage preview; // null then too
+    };
+
+    void begin(CaptureMode mode, const QString& target);
+    void captured(const QString& target, const QImage& image);
+    void finished(const Shot& shot);
+    void explainAccess();
+    static QString fileName(const QDateTime& at);
+    static Shot write(const QString& target, const QImage& image);
+
+    ShelfStore& m_shelf;
+    QPointer<NotchModel> m_model;
+    ScreenCapture& m_capture;
+    Clock& m_clock;
+    bool m_busy = false;
+    bool m_askedThisLaunch = false;
+    std::unique_ptr<ClockTimer> m_notchClosing;
+    // Last, so it is destroyed (waiting for a running write) before the fields it reports to.
+    QThreadPool m_writer;
+};
