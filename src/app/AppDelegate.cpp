@@ -18,6 +18,7 @@
 #include "shelf/CaptureMode.h"
 #include "shelf/DownloadWatcher.h"
 #include "shelf/FileIcons.h"
+#include "shelf/ScreenshotService.h"
 #include "shelf/ShelfStore.h"
 #include "tasks/TaskStore.h"
 
@@ -113,7 +114,14 @@ void AppDelegate::finishLaunching()
     QPointer<AppDelegate> self(this);
     QPointer<NotchModel> notchModel(&model);
 
-    // The screenshot service is created here and fills the model's capture slot.
+    // One screenshot service for the header's capture button, the tray menu and the shortcuts.
+    m_screenshots =
+        std::make_unique<ScreenshotService>(*m_shelf, model, *m_platform.screenCapture, *m_platform.clock);
+    QPointer<ScreenshotService> screenshots(m_screenshots.get());
+    model.setCapture([screenshots](CaptureMode mode) {
+        if (screenshots)
+            screenshots->capture(mode);
+    });
     model.setOpenSettings([self] {
         if (self)
             self->settings().show();
@@ -150,7 +158,7 @@ void AppDelegate::finishLaunching()
     m_notch->panel().show();
     m_notch->panel().raise();
     m_notch->startMouseTracking();
-    installShortcuts(model);
+    installShortcuts(model, *m_screenshots);
     installStatusItem();
 }
 
@@ -168,7 +176,7 @@ void AppDelegate::willTerminate()
     }
 }
 
-void AppDelegate::installShortcuts(NotchModel& model)
+void AppDelegate::installShortcuts(NotchModel& model, ScreenshotService& screenshots)
 {
     HotKeys& keys = *m_platform.hotKeys;
     QPointer<AppDelegate> self(this);
@@ -208,7 +216,17 @@ void AppDelegate::installShortcuts(NotchModel& model)
         if (self)
             self->toggleKeepAwake(*notch);
     });
-    // The three capture shortcuts are registered with the screenshot service.
+    QPointer<ScreenshotService> shots(&screenshots);
+    const std::pair<const ShortcutName&, CaptureMode> captures[] = {
+        {Shortcuts::captureArea, CaptureMode::area},
+        {Shortcuts::captureWindow, CaptureMode::window},
+        {Shortcuts::captureScreen, CaptureMode::screen}};
+    for (const auto& [name, mode] : captures) {
+        keys.onKeyUp(name, [shots, mode] {
+            if (shots)
+                shots->capture(mode);
+        });
+    }
     for (int n = 1; n <= int(Shortcuts::tabs().size()); ++n) {
         keys.onKeyUp(Shortcuts::tabs().at(n - 1), [self, notch, n] {
             if (!self)
@@ -278,8 +296,8 @@ void AppDelegate::installStatusItem()
         QAction* item = m_menu->addAction(captureTitle(mode));
         item->setData(CaptureModes::rawValue(mode));
         connect(item, &QAction::triggered, this, [this, item] { captureFromMenu(item); });
-        // Without a screenshot service the item would do nothing: it shows as unavailable.
-        item->setEnabled(false);
+        // Before launching has finished there is no screenshot service: the item would do nothing.
+        item->setEnabled(m_screenshots != nullptr);
     }
     m_menu->addSeparator();
     QAction* settingsItem = m_menu->addAction(QStringLiteral("Settings…"), this, &AppDelegate::showSettings);
@@ -299,9 +317,8 @@ void AppDelegate::captureFromMenu(QAction* item)
     if (!item || item->data().typeId() != QMetaType::QString)
         return;
     const auto mode = CaptureModes::fromRaw(item->data().toString());
-    if (!mode)
-        return;
-    // Reaches the screenshot service once it exists.
+    if (mode && m_screenshots)
+        m_screenshots->capture(*mode);
 }
 
 void AppDelegate::showSettings()

@@ -23,6 +23,7 @@ class Prefs;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class ScreenshotService;
 class SettingsWindow;
 class ShelfStore;
 class TabPrefs;
@@ -66,9 +67,10 @@ public:
     HotKeys& hotKeys() const { return *m_platform.hotKeys; }
     // Once launching has finished.
     NotchWindowController* notch() const { return m_notch.get(); }
+    ScreenshotService* screenshots() const { return m_screenshots.get(); }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
 
-    void installShortcuts(NotchModel& model);
+    void installShortcuts(NotchModel& model, ScreenshotService& screenshots);
     void installStatusItem();
     void captureFromMenu(QAction* item);
     void showSettings();
@@ -99,6 +101,8 @@ private:
     std::unique_ptr<TabPrefs> m_prefs;
     std::unique_ptr<Prefs> m_appPrefs;
     std::unique_ptr<Updater> m_updater;
+    // After the stores it is given, so it goes before them.
+    std::unique_ptr<ScreenshotService> m_screenshots;
     std::unique_ptr<SettingsWindow> m_settings;
     // A keep-awake turn-on waiting for the system's answer.
     QMetaObject::Connection m_awakeAnswer;

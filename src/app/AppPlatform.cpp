@@ -5,6 +5,7 @@
 #include "platform/QtPasteboard.h"
 #include "platform/X11HotKeys.h"
 #include "platform/X11PointerMonitor.h"
+#include "platform/X11ScreenCapture.h"
 #include "platform/X11Workspace.h"
 
 AppPlatform AppPlatform::system()
@@ -17,6 +18,7 @@ AppPlatform AppPlatform::system()
     platform.power = PowerAssertion::sessionBus();
     platform.players = MediaPlayers::sessionBus();
     platform.colorSampler = &ColorSampler::create;
+    platform.screenCapture = std::make_unique<X11ScreenCapture>();
     platform.playSound = [](const QString& name, double volume) { Sounds::playSystemAt(name, volume); };
     platform.listenerPort = AgentHooks::listenerPort;
     return platform;

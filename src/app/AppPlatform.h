@@ -7,6 +7,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/PointerMonitor.h"
 #include "platform/PowerAssertion.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Workspace.h"
 
 #include <QString>
@@ -16,7 +17,7 @@
 
 // The desktop facilities the application runs on. `system()` gives the real ones; a test
 // replaces those it must drive (a colour sampler that cannot be clicked, a refusing power
-// assertion) and keeps the rest real.
+// assertion, screenshots answered in the user's place) and keeps the rest real.
 struct AppPlatform
 {
     std::unique_ptr<Workspace> workspace;
@@ -26,6 +27,7 @@ struct AppPlatform
     std::shared_ptr<PowerAssertion> power;
     std::shared_ptr<MediaPlayers> players;
     ColorSampler::Factory colorSampler;
+    std::unique_ptr<ScreenCapture> screenCapture;
     // Plays a named system sound at a volume from 0 to 1.
     std::function<void(const QString& name, double volume)> playSound;
     // The loopback port the agents' hook script posts to.

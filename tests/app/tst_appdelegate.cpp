@@ -1,4 +1,5 @@
 #include "FakeColorSampler.h"
+#include "FakeScreenCapture.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
@@ -16,6 +17,7 @@
 #include "platform/X11HotKeys.h"
 #include "settings/SettingsWindow.h"
 #include "shelf/DownloadWatcher.h"
+#include "shelf/ScreenshotService.h"
 #include "shelf/ShelfStore.h"
 
 #include <QDir>
@@ -93,6 +95,7 @@ private:
     ManualClock m_clock;
     std::shared_ptr<RecordingPower> m_power;
     QList<QPointer<FakeColorSampler>> m_samplers;
+    FakeScreenCapture* m_capture = nullptr; // owned by the application's platform
     QList<std::pair<QString, double>> m_sounds;
     std::unique_ptr<AppDelegate> m_app;
 
@@ -108,6 +111,9 @@ private:
             m_samplers.append(sampler);
             return sampler;
         };
+        auto capture = std::make_unique<FakeScreenCapture>();
+        m_capture = capture.get();
+        platform.screenCapture = std::move(capture);
         platform.playSound = [this](const QString& name, double volume) { m_sounds.append({name, volume}); };
         platform.listenerPort = 0;
         platform.clock = &m_clock;
@@ -184,9 +190,8 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().at(0)->data().toString(), QStringLiteral("area"));
         QCOMPARE(menu->actions().at(1)->data().toString(), QStringLiteral("window"));
         QCOMPARE(menu->actions().at(2)->data().toString(), QStringLiteral("screen"));
-        // Without a screenshot service the capture items show as unavailable rather than do nothing.
         for (int i = 0; i < 3; ++i)
-            QVERIFY(!menu->actions().at(i)->isEnabled());
+            QVERIFY(menu->actions().at(i)->isEnabled());
 
         // "Settings…" clicked in the real menu shows the settings window, the same one each time.
         QAction* settings = menu->actions().at(4);
@@ -448,6 +453,61 @@ private Q_SLOTS:
         }
         m_app->appPrefs().setDownloadsToShelf(false);
         m_app->prefs().setAlerts(NotchTab::shelf, true);
+    }
+
+    void everyCaptureRequestReachesTheScreenshots_data()
+    {
+        QTest::addColumn<QString>("from"); // "menu", "header" or the keys to press
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<ScreenCapture::Selection>("selection");
+        const QList<std::pair<QString, ScreenCapture::Selection>> modes{
+            {QStringLiteral("area"), ScreenCapture::Selection::area},
+            {QStringLiteral("window"), ScreenCapture::Selection::window},
+            {QStringLiteral("screen"), ScreenCapture::Selection::screen}};
+        for (int i = 0; i < modes.size(); ++i) {
+            QTest::addRow("tray menu, %s", qPrintable(modes.at(i).first))
+                << "menu" << i << modes.at(i).second;
+            QTest::addRow("header button, %s", qPrintable(modes.at(i).first))
+                << "header" << i << modes.at(i).second;
+        }
+        QTest::newRow("Alt+Super+4") << "alt+super+4" << 0 << ScreenCapture::Selection::area;
+        QTest::newRow("Alt+Super+5") << "alt+super+5" << 1 << ScreenCapture::Selection::window;
+        QTest::newRow("Alt+Super+3") << "alt+super+3" << 2 << ScreenCapture::Selection::screen;
+    }
+    void everyCaptureRequestReachesTheScreenshots()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, mode);
+        QFETCH(ScreenCapture::Selection, selection);
+        m_capture->started.clear();
+        if (from == QLatin1String("menu"))
+            m_app->statusItem()->contextMenu()->actions().at(mode)->trigger();
+        else if (from == QLatin1String("header"))
+            model().capture(CaptureModes::all().at(mode));
+        else
+            QVERIFY(key(from));
+        QTRY_COMPARE(m_capture->started, QList<ScreenCapture::Selection>{selection});
+        m_capture->answer(); // cancelled
+        QTRY_VERIFY(!m_app->screenshots()->busy());
+    }
+
+    void aScreenshotLandsOnTheShelfWithItsToast()
+    {
+        QVERIFY(key(QStringLiteral("alt+super+3")));
+        QTRY_VERIFY(m_capture->running());
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        m_capture->answer(image);
+        QTRY_VERIFY(!m_app->screenshots()->busy());
+        const ShelfItem& front = m_app->shelf().items().first();
+        QVERIFY(front.isScreenshot);
+        QCOMPARE(QFileInfo(front.url.toLocalFile()).path(),
+                 QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
+                     QStringLiteral("/Screenshots"));
+        QCOMPARE(QImage(front.url.toLocalFile()).size(), QSize(64, 48));
+        QCOMPARE(model().state(), NotchState::toast);
+        QCOMPARE(model().toast()->title, QStringLiteral("Screenshot · 64 × 48"));
+        QCOMPARE(model().toast()->detail, QStringLiteral("On the Shelf"));
     }
 
     void openSettingsSlotShowsTheSettingsWindow()
