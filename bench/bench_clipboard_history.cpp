@@ -10,7 +10,7 @@
 #include "FakeWorkspace.h"
 #include "TestEnvironment.h"
 #include "clipboard/ClipboardStore.h"
-#include "notch/Storage.h"
+#include "core/Storage.h"
 #include "platform/QtPasteboard.h"
 
 #include <QElapsedTimer>

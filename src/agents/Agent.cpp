@@ -1,6 +1,6 @@
 #include "agents/Agent.h"
 
-#include "notch/RawValues.h"
+#include "core/RawValues.h"
 
 #include <QDir>
 #include <QHash>

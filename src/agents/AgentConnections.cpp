@@ -1,7 +1,7 @@
 #include "agents/AgentConnections.h"
 
 #include "agents/AgentHooks.h"
-#include "notch/StoredValue.h"
+#include "core/StoredValue.h"
 
 #include <QSettings>
 

@@ -1,7 +1,7 @@
 #include "agents/AgentHooks.h"
 
 #include "agents/ClaudeHooks.h"
-#include "notch/Storage.h"
+#include "core/Storage.h"
 
 #include <QFile>
 #include <QFileInfo>

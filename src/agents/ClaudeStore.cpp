@@ -8,7 +8,7 @@
 #include "agents/HostChain.h"
 #include "agents/PayloadText.h"
 #include "agents/ToolDescriptions.h"
-#include "notch/Sounds.h"
+#include "core/Sounds.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -9,7 +9,7 @@
 #include "agents/HeldRequests.h"
 #include "agents/ReplyOnce.h"
 #include "agents/Transcripts.h"
-#include "notch/Toast.h"
+#include "core/Toast.h"
 #include "platform/Clock.h"
 #include "platform/Workspace.h"
 

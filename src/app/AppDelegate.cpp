@@ -1,26 +1,26 @@
 #include "app/AppDelegate.h"
 
 #include "agents/ClaudeStore.h"
-#include "app/Shortcuts.h"
 #include "clipboard/ClipboardPrivacy.h"
 #include "clipboard/ClipboardStore.h"
+#include "core/CaptureMode.h"
+#include "core/Prefs.h"
+#include "core/Shortcuts.h"
 #include "focus/FocusTimer.h"
 #include "home/ColorStore.h"
 #include "home/KeepAwake.h"
 #include "home/NowPlaying.h"
-#include "notch/NotchPanel.h"
-#include "notch/NotchWindowController.h"
-#include "notch/Prefs.h"
 #include "notch/TabPrefs.h"
 #include "note/NoteStore.h"
 #include "platform/Updater.h"
 #include "settings/SettingsWindow.h"
-#include "shelf/CaptureMode.h"
 #include "shelf/DownloadWatcher.h"
-#include "shelf/FileIcons.h"
 #include "shelf/ScreenshotService.h"
 #include "shelf/ShelfStore.h"
+#include "shell/NotchPanel.h"
+#include "shell/NotchWindowController.h"
 #include "tasks/TaskStore.h"
+#include "ui/FileIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,8 +115,16 @@ void AppDelegate::finishLaunching()
     QPointer<NotchModel> notchModel(&model);
 
     // One screenshot service for the header's capture button, the tray menu and the shortcuts.
-    m_screenshots =
-        std::make_unique<ScreenshotService>(*m_shelf, model, *m_platform.screenCapture, *m_platform.clock);
+    m_screenshots = std::make_unique<ScreenshotService>(*m_shelf, *m_platform.screenCapture, *m_platform.clock);
+    QPointer<NotchWindowController> notch(m_notch.get());
+    m_screenshots->setCloseNotch([notch](std::function<void()> closed) {
+        if (notch)
+            notch->closeThen(std::move(closed));
+    });
+    m_screenshots->setOnToast([notchModel](const Toast& toast, bool ofShelf) {
+        if (notchModel)
+            notchModel->showToast(toast, ofShelf ? std::optional(NotchTab::shelf) : std::nullopt);
+    });
     QPointer<ScreenshotService> screenshots(m_screenshots.get());
     model.setCapture([screenshots](CaptureMode mode) {
         if (screenshots)

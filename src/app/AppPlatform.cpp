@@ -1,7 +1,7 @@
 #include "app/AppPlatform.h"
 
 #include "agents/AgentHooks.h"
-#include "notch/Sounds.h"
+#include "core/Sounds.h"
 #include "platform/QtPasteboard.h"
 #include "platform/X11HotKeys.h"
 #include "platform/X11PointerMonitor.h"

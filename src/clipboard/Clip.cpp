@@ -1,6 +1,6 @@
 #include "clipboard/Clip.h"
 
-#include "notch/JsonQt.h"
+#include "core/JsonQt.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "clipboard/ClipboardPrivacy.h"
 
-#include "notch/StoredValue.h"
+#include "core/StoredValue.h"
 
 #include <QCollator>
 #include <QFileInfo>

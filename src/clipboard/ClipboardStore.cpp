@@ -2,9 +2,9 @@
 
 #include "clipboard/Characters.h"
 #include "clipboard/PasteboardWatcher.h"
-#include "notch/Sound.h"
-#include "notch/Sounds.h"
-#include "notch/Storage.h"
+#include "core/Sound.h"
+#include "core/Sounds.h"
+#include "core/Storage.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "clipboard/HistoryFile.h"
 
-#include "notch/Storage.h"
+#include "core/Storage.h"
 
 void HistoryFile::save(const QList<Clip>& clips)
 {

@@ -1,6 +1,6 @@
 #include "focus/FocusPreset.h"
 
-#include "notch/RawValues.h"
+#include "core/RawValues.h"
 
 namespace FocusPresets {
 

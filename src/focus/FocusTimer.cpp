@@ -1,6 +1,6 @@
 #include "focus/FocusTimer.h"
 
-#include "notch/StoredValue.h"
+#include "core/StoredValue.h"
 
 #include <QSettings>
 

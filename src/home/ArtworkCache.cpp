@@ -1,6 +1,6 @@
 #include "home/ArtworkCache.h"
 
-#include "notch/Storage.h"
+#include "core/Storage.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "home/ColorFormat.h"
 
-#include "notch/RawValues.h"
+#include "core/RawValues.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,7 +1,7 @@
 #include "home/ColorStore.h"
 
+#include "core/StoredValue.h"
 #include "home/ColorFormat.h"
-#include "notch/StoredValue.h"
 
 #include <QPointer>
 #include <QSettings>

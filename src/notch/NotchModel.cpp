@@ -1,6 +1,6 @@
 #include "notch/NotchModel.h"
 
-#include "notch/Prefs.h"
+#include "core/Prefs.h"
 
 #include <QPointer>
 

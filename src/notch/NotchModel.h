@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/CaptureMode.h"
+#include "core/Toast.h"
 #include "notch/LiveKind.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchState.h"
 #include "notch/NotchTab.h"
-#include "notch/Toast.h"
 #include "platform/Clock.h"
-#include "shelf/CaptureMode.h"
 
 #include <QDateTime>
 #include <QObject>

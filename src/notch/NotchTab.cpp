@@ -1,6 +1,6 @@
 #include "notch/NotchTab.h"
 
-#include "notch/RawValues.h"
+#include "core/RawValues.h"
 
 namespace NotchTabs {
 

@@ -1,6 +1,6 @@
 #include "notch/TabPrefs.h"
 
-#include "notch/StoredValue.h"
+#include "core/StoredValue.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "note/NoteStore.h"
 
-#include "notch/Storage.h"
+#include "core/Storage.h"
 
 #include <QCoreApplication>
 #include <QFile>

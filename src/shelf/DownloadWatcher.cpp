@@ -1,6 +1,6 @@
 #include "shelf/DownloadWatcher.h"
 
-#include "notch/Prefs.h"
+#include "core/Prefs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,9 @@
 #include "shelf/ScreenshotService.h"
 
-#include "notch/NotchModel.h"
-#include "notch/NotchSpring.h"
-#include "notch/Storage.h"
-#include "shelf/ImageScaling.h"
-#include "shelf/ImageSource.h"
+#include "core/Storage.h"
 #include "shelf/ShelfStore.h"
+#include "ui/ImageScaling.h"
+#include "ui/ImageSource.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -47,12 +45,8 @@ QString freePath(const QString& target)
 
 } // namespace
 
-// At one response time the spring has covered all but a fraction of a percent of its way.
-const std::chrono::milliseconds ScreenshotService::kNotchCloses(qRound(NotchSpring::kResponse * 1000) + 30);
-
-ScreenshotService::ScreenshotService(ShelfStore& shelf, NotchModel& model, ScreenCapture& capture,
-                                     Clock& clock, QObject* parent)
-    : QObject(parent), m_shelf(shelf), m_model(&model), m_capture(capture), m_clock(clock)
+ScreenshotService::ScreenshotService(ShelfStore& shelf, ScreenCapture& capture, Clock& clock, QObject* parent)
+    : QObject(parent), m_shelf(shelf), m_capture(capture), m_clock(clock)
 {
     m_writer.setMaxThreadCount(1);
     m_writer.setObjectName(QStringLiteral("kestrum.screenshots"));
@@ -86,17 +80,15 @@ void ScreenshotService::capture(CaptureMode mode)
         return;
     }
     m_busy = true;
-    const bool showing = m_model && m_model->state() != m_model->restingState();
-    if (m_model)
-        m_model->forceClose();
     const QString target = folder() + QLatin1Char('/') + fileName(m_clock.now());
-    if (!showing) {
+    if (!m_closeNotch) {
         begin(mode, target);
         return;
     }
-    m_notchClosing = m_clock.after(kNotchCloses, [this, mode, target] {
-        auto fired = std::move(m_notchClosing); // released once this call is over
-        begin(mode, target);
+    QPointer<ScreenshotService> self(this);
+    m_closeNotch([self, mode, target] {
+        if (self)
+            self->begin(mode, target);
     });
 }
 
@@ -162,10 +154,8 @@ void ScreenshotService::finished(const Shot& shot)
     const QString size = shot.size.isValid()
                              ? QStringLiteral("%1 × %2").arg(shot.size.width()).arg(shot.size.height())
                              : QString();
-    if (m_model)
-        m_model->showToast(
-            Toast(QStringLiteral("Screenshot · ") + size, QStringLiteral("On the Shelf"), shot.preview),
-            NotchTab::shelf);
+    if (m_onToast)
+        m_onToast(Toast(QStringLiteral("Screenshot · ") + size, QStringLiteral("On the Shelf"), shot.preview), true);
 }
 
 void ScreenshotService::explainAccess()
@@ -177,8 +167,8 @@ void ScreenshotService::explainAccess()
         m_capture.requestAccess();
     }
     // No tab: no tab's alert setting may hide why nothing was captured.
-    if (m_model)
-        m_model->showToast(Toast(QStringLiteral("Screenshots need permission"),
-                                 QStringLiteral("Allow Kestrum in Screen Recording")),
-                           std::nullopt);
+    if (m_onToast)
+        m_onToast(Toast(QStringLiteral("Screenshots need permission"),
+                        QStringLiteral("Allow Kestrum in Screen Recording")),
+                  false);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/CaptureMode.h"
+#include "core/Toast.h"
 #include "platform/Clock.h"
 #include "platform/ScreenCapture.h"
-#include "shelf/CaptureMode.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -12,10 +13,8 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <chrono>
-#include <memory>
+#include <functional>
 
-class NotchModel;
 class ShelfStore;
 
 // Screenshots taken from the notch. Each lands as a PNG in Pictures/Screenshots, goes onto the
@@ -27,12 +26,18 @@ class ScreenshotService : public QObject
     Q_OBJECT
 
 public:
-    // The notch closes on its spring before a capture begins, so it is out of the picture.
-    static const std::chrono::milliseconds kNotchCloses;
+    // Closes the notch and calls `closed` once it is out of the picture.
+    using CloseNotch = std::function<void(std::function<void()> closed)>;
+    // Shows a toast; `ofShelf` when it belongs to the shelf tab, whose alert setting applies.
+    using ShowToast = std::function<void(const Toast& toast, bool ofShelf)>;
 
-    ScreenshotService(ShelfStore& shelf, NotchModel& model, ScreenCapture& capture,
-                      Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ScreenshotService(ShelfStore& shelf, ScreenCapture& capture, Clock& clock = Clock::system(),
+                      QObject* parent = nullptr);
     ~ScreenshotService() override;
+
+    // Without it a capture begins at once; without a toast callback nothing is shown.
+    void setCloseNotch(CloseNotch closeNotch) { m_closeNotch = std::move(closeNotch); }
+    void setOnToast(ShowToast onToast) { m_onToast = std::move(onToast); }
 
     void capture(CaptureMode mode);
     // From the start of a capture until its end has been handled.
@@ -60,12 +65,12 @@ private:
     static Shot write(const QString& target, const QImage& image);
 
     ShelfStore& m_shelf;
-    QPointer<NotchModel> m_model;
     ScreenCapture& m_capture;
     Clock& m_clock;
+    CloseNotch m_closeNotch;
+    ShowToast m_onToast;
     bool m_busy = false;
     bool m_askedThisLaunch = false;
-    std::unique_ptr<ClockTimer> m_notchClosing;
     // Last, so it is destroyed (waiting for a running write) before the fields it reports to.
     QThreadPool m_writer;
 };

@@ -1,7 +1,7 @@
 #include "shelf/ShelfItem.h"
 
 #include "shelf/ByteCount.h"
-#include "shelf/ImageSource.h"
+#include "ui/ImageSource.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

@@ -1,8 +1,8 @@
 #include "shelf/ShelfStore.h"
 
-#include "shelf/FileIcons.h"
-#include "shelf/ImageScaling.h"
-#include "shelf/ImageSource.h"
+#include "ui/FileIcons.h"
+#include "ui/ImageScaling.h"
+#include "ui/ImageSource.h"
 
 #include <QFileInfo>
 #include <QSettings>

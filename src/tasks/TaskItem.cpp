@@ -1,6 +1,6 @@
 #include "tasks/TaskItem.h"
 
-#include "notch/JsonQt.h"
+#include "core/JsonQt.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tasks/TaskStore.h"
 
-#include "notch/Storage.h"
+#include "core/Storage.h"
 
 #include <algorithm>
 #include <vector>

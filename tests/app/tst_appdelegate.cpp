@@ -6,12 +6,10 @@
 #include "TiedChild.h"
 #include "agents/ClaudeStore.h"
 #include "app/AppDelegate.h"
-#include "app/Shortcuts.h"
+#include "core/Prefs.h"
+#include "core/Shortcuts.h"
 #include "focus/FocusTimer.h"
 #include "home/KeepAwake.h"
-#include "notch/NotchPanel.h"
-#include "notch/NotchWindowController.h"
-#include "notch/Prefs.h"
 #include "notch/TabPrefs.h"
 #include "platform/Updater.h"
 #include "platform/X11HotKeys.h"
@@ -19,6 +17,8 @@
 #include "shelf/DownloadWatcher.h"
 #include "shelf/ScreenshotService.h"
 #include "shelf/ShelfStore.h"
+#include "shell/NotchPanel.h"
+#include "shell/NotchWindowController.h"
 
 #include <QDir>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "ManualClock.h"
 #include "TestMain.h"
 #include "clipboard/ClipboardStore.h"
-#include "notch/Storage.h"
+#include "core/Storage.h"
 #include "platform/QtPasteboard.h"
 
 #include <QBuffer>

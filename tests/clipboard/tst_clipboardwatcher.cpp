@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "clipboard/ClipboardStore.h"
 #include "clipboard/PasteboardWatcher.h"
-#include "notch/Storage.h"
+#include "core/Storage.h"
 #include "platform/QtPasteboard.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 #include "ManualClock.h"
 #include "TestFiles.h"
 #include "TestMain.h"
-#include "notch/Storage.h"
+#include "core/Storage.h"
 #include "note/NoteStore.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ManualClock.h"
 #include "TestMain.h"
-#include "notch/Prefs.h"
+#include "core/Prefs.h"
 #include "shelf/DownloadWatcher.h"
 
 #include <QDir>

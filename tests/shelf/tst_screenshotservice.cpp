@@ -33,6 +33,9 @@ QString screenshots()
            QStringLiteral("/Screenshots");
 }
 
+// How long the notch takes to close here; the window controller's own wait is tested with it.
+constexpr auto kNotchCloses = 450ms;
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<ShelfStore> m_shelf;
     std::unique_ptr<FakeScreenCapture> m_capture;
     std::unique_ptr<ScreenshotService> m_service;
+    std::unique_ptr<ClockTimer> m_closing;
 
     NotchModel& model() { return *m_model; }
 
@@ -58,7 +62,7 @@ private:
     {
         m_service->capture(mode);
         if (!m_capture->running()) // a toast was showing: the notch shrinks back first
-            m_clock.advance(ScreenshotService::kNotchCloses);
+            m_clock.advance(kNotchCloses);
         QVERIFY(m_capture->running());
         m_capture->answer(image);
         QTRY_VERIFY(!m_service->busy());
@@ -84,10 +88,23 @@ private Q_SLOTS:
         m_model = std::make_unique<NotchModel>(NotchGeometry(screen), m_clock);
         m_shelf = std::make_unique<ShelfStore>(m_clock);
         m_capture = std::make_unique<FakeScreenCapture>();
-        m_service = std::make_unique<ScreenshotService>(*m_shelf, *m_model, *m_capture, m_clock);
+        m_service = std::make_unique<ScreenshotService>(*m_shelf, *m_capture, m_clock);
+        // As the application wires it: the notch closes, and the capture waits while it shrinks.
+        m_service->setCloseNotch([this](std::function<void()> closed) {
+            const bool showing = model().state() != model().restingState();
+            model().forceClose();
+            if (!showing)
+                closed();
+            else
+                m_closing = m_clock.after(kNotchCloses, std::move(closed));
+        });
+        m_service->setOnToast([this](const Toast& toast, bool ofShelf) {
+            model().showToast(toast, ofShelf ? std::optional(NotchTab::shelf) : std::nullopt);
+        });
     }
     void cleanup()
     {
+        m_closing.reset();
         m_service.reset();
         m_capture.reset();
         m_shelf.reset();
@@ -234,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(!model().pinned());
         if (waits) {
             QVERIFY(m_capture->started.isEmpty());
-            m_clock.advance(ScreenshotService::kNotchCloses - 1ms);
+            m_clock.advance(kNotchCloses - 1ms);
             QVERIFY(m_capture->started.isEmpty());
             m_service->capture(CaptureMode::screen); // already busy
             m_clock.advance(1ms);

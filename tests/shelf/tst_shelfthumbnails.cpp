@@ -1,8 +1,8 @@
 #include "ImageFixtures.h"
 #include "ManualClock.h"
 #include "TestMain.h"
-#include "shelf/ImageScaling.h"
 #include "shelf/ShelfStore.h"
+#include "ui/ImageScaling.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
-#include "notch/Storage.h"
+#include "core/Storage.h"
 #include "tasks/TaskStore.h"
 
 #include <QDir>

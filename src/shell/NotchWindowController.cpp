@@ -1,0 +1,295 @@
+#include "shell/NotchWindowController.h"
+
+#include "core/Prefs.h"
+#include "notch/NotchGeometry.h"
+#include "notch/NotchModel.h"
+#include "shell/NotchPanel.h"
+#include "shell/NotchPlacement.h"
+#include "shell/NotchRootView.h"
+#include "ui/NotchSpring.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+QList<ScreenInfo> describe(const QList<QScreen*>& screens)
+{
+    QList<ScreenInfo> infos;
+    for (const QScreen* screen : screens)
+        infos.append(ScreenInfo::of(screen));
+    return infos;
+}
+
+} // namespace
+
+const std::chrono::milliseconds NotchWindowController::kClosed(qRound(NotchSpring::kResponse * 1000) + 30);
+
+NotchWindowController::NotchWindowController(NotchStores stores, Prefs& prefs, PointerMonitor& pointer, Clock& clock,
+                                             QObject* parent)
+    : QObject(parent), m_clock(clock), m_prefs(prefs), m_pointer(pointer)
+{
+    m_dragCountAtDown = m_pointer.dragChangeCount();
+    m_screen = NotchGeometry::preferredScreen();
+    m_model = std::make_unique<NotchModel>(NotchGeometry(m_screen), m_clock);
+    m_panel = std::make_unique<NotchPanel>();
+    // Qt delivers the first click on a window that is not active like any other, so the
+    // root view can be the panel's only child.
+    m_root = new NotchRootView(*m_model, std::move(stores), m_clock, m_panel.get());
+    m_root->setShadowVisible(m_panel->compositing());
+    connect(m_root, &NotchRootView::outlineChanged, this, [this] { m_panel->setOutline(m_root->outline()); });
+    layout();
+
+    QPointer<NotchWindowController> self(this);
+    m_model->setTakeKeyboard([self] {
+        if (self)
+            self->m_panel->makeKey();
+    });
+
+    // The open panel keeps the keyboard only while it is open.
+    connect(m_model.get(), &NotchModel::stateChanged, this, [this] {
+        if (m_model->state() != NotchState::open && m_panel->isKey())
+            m_panel->resignKey();
+    });
+    // Once editing ends with the pointer away, the panel closes.
+    connect(
+        m_model.get(), &NotchModel::typingChanged, this,
+        [this] {
+            if (!m_model->typing() && !m_hovering)
+                scheduleClose();
+        },
+        Qt::QueuedConnection);
+    connect(m_model.get(), &NotchModel::draggingOutChanged, this, [this] {
+        if (m_model->draggingOut())
+            watchDragOut();
+    });
+    // The panel grows with the open pane, so a taller pane is never clipped.
+    connect(m_model.get(), &NotchModel::openHeightChanged, this, &NotchWindowController::layout);
+
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens)
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        replace();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &NotchWindowController::replace, Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &NotchWindowController::replace);
+    connect(
+        &m_prefs, &Prefs::drawnNotchChanged, this,
+        [this] {
+            m_model->setDrawsNotch(Prefs::drawnNotch());
+            replace();
+        },
+        Qt::QueuedConnection);
+}
+
+NotchWindowController::~NotchWindowController()
+{
+    // The root view refers to the model: the panel goes first.
+    m_panel.reset();
+}
+
+void NotchWindowController::watchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &NotchWindowController::replace);
+    connect(screen, &QScreen::availableGeometryChanged, this, &NotchWindowController::replace);
+}
+
+void NotchWindowController::layout()
+{
+    if (!m_screen)
+        return;
+    const QRectF frame =
+        NotchPlacement::panelFrame(m_screen->geometry(), m_model->notchSize(), m_model->openHeight());
+    m_panel->setGeometry(frame.toRect());
+    m_panel->checkCompositor();
+    m_root->fit(m_panel->rect());
+    m_root->setShadowVisible(m_panel->compositing());
+    m_panel->update();
+}
+
+void NotchWindowController::move(QScreen* screen)
+{
+    if (!screen)
+        return;
+    const NotchGeometry geometry(screen);
+    if (screen == m_screen && geometry.notchSize() == m_model->notchSize()) {
+        layout();
+        return;
+    }
+    m_screen = screen;
+    m_model->setNotch(geometry.notchSize(), geometry.hasNotch());
+    layout();
+}
+
+void NotchWindowController::replace()
+{
+    QScreen* target = allowed(screenUnderPointer());
+    move(target ? target : NotchGeometry::preferredScreen());
+}
+
+QScreen* NotchWindowController::screenUnderPointer() const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = NotchPlacement::screenAt(describe(screens), m_pointer.position());
+    return index >= 0 ? screens[index] : nullptr;
+}
+
+QScreen* NotchWindowController::allowed(QScreen* screen) const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = NotchPlacement::allowed(describe(screens), int(screens.indexOf(screen)), Prefs::drawnNotch());
+    return index >= 0 ? screens[index] : nullptr;
+}
+
+QRectF NotchWindowController::hotRect() const
+{
+    if (!m_screen)
+        return {};
+    const NotchState state = m_model->state();
+    NotchState shown = state;
+    if (state != NotchState::open && state != NotchState::toast)
+        shown = m_model->live() ? NotchState::live : NotchState::idle;
+    return NotchPlacement::hotRect(m_screen->geometry(), m_model->size(shown), state == NotchState::open);
+}
+
+QRectF NotchWindowController::dropZone() const
+{
+    if (!m_screen)
+        return {};
+    return NotchPlacement::dropZone(m_screen->geometry(), m_model->notchSize().height());
+}
+
+void NotchWindowController::startMouseTracking()
+{
+    if (m_tracking)
+        return;
+    m_tracking = true;
+    connect(&m_pointer, &PointerMonitor::event, this, &NotchWindowController::handleMouse);
+    m_pointer.start();
+}
+
+void NotchWindowController::closeThen(std::function<void()> closed)
+{
+    const bool showing = m_model->state() != m_model->restingState();
+    m_model->forceClose();
+    m_closing.reset();
+    if (!showing) {
+        closed();
+        return;
+    }
+    m_closing = m_clock.after(kClosed, [this, closed = std::move(closed)] {
+        auto fired = std::move(m_closing); // released once this call is over
+        closed();
+    });
+}
+
+void NotchWindowController::setHovering(bool inside)
+{
+    m_hovering = inside;
+    m_panel->setIgnoresMouse(!inside);
+}
+
+void NotchWindowController::handleMouse(PointerEventType type)
+{
+    const QPointF pointer = m_pointer.position();
+    switch (type) {
+    case PointerEventType::leftUp: m_model->setDropTargeted(false); return;
+
+    case PointerEventType::leftDown: {
+        m_dragCountAtDown = m_pointer.dragChangeCount();
+        // A panel opened from a shortcut, or being typed in, stays open when the pointer
+        // leaves; a click elsewhere closes it.
+        if ((m_model->openedByKeyboard() || m_model->typing()) && m_model->state() == NotchState::open &&
+            !NotchPlacement::contains(hotRect(), pointer))
+            m_model->forceClose();
+        // A click on a toast opens the notch on the toast's tab.
+        if (m_model->state() == NotchState::toast && NotchPlacement::contains(hotRect(), pointer)) {
+            setHovering(true);
+            m_closeWork.reset();
+            m_model->open();
+        }
+        return;
+    }
+
+    case PointerEventType::moved:
+    case PointerEventType::leftDragged: break;
+    }
+
+    followPointer();
+    // The drag's types are read only for a drag that began since the last press.
+    const bool fileDrag = type == PointerEventType::leftDragged &&
+                          m_pointer.dragChangeCount() != m_dragCountAtDown && m_pointer.dragCarriesFiles();
+    const QRectF zone = fileDrag && m_model->state() != NotchState::open ? dropZone() : hotRect();
+    const bool inside = NotchPlacement::contains(zone, pointer);
+    if (inside == m_hovering)
+        return;
+    setHovering(inside);
+    if (!inside) {
+        scheduleClose();
+        return;
+    }
+    m_closeWork.reset();
+    const bool afterDragOut = m_clock.now() < m_model->dragOutEnded().addMSecs(kDragOutHold.count());
+    if (fileDrag && !m_model->draggingOut() && !afterDragOut) {
+        m_model->setTab(NotchTab::shelf);
+        m_model->setDropTargeted(true);
+        m_model->open();
+        return;
+    }
+    if (type == PointerEventType::moved)
+        m_model->open();
+}
+
+void NotchWindowController::scheduleClose()
+{
+    m_closeWork.reset();
+    QPointer<NotchWindowController> self(this);
+    m_closeWork = m_clock.after(kCloseDelay, [self] {
+        if (!self)
+            return;
+        auto done = std::move(self->m_closeWork); // released once this call returns
+        if (!self->m_hovering)
+            self->m_model->close();
+    });
+}
+
+void NotchWindowController::watchDragOut()
+{
+    m_dragTimer.reset();
+    QPointer<NotchWindowController> self(this);
+    m_dragTimer = m_clock.every(kDragOutTick, [self] {
+        if (self)
+            self->dragOutTick();
+    });
+}
+
+void NotchWindowController::dragOutTick()
+{
+    if (!m_model->draggingOut()) {
+        auto done = std::move(m_dragTimer);
+        return;
+    }
+    m_pointer.refresh();
+    const bool inside = NotchPlacement::contains(hotRect(), m_pointer.position());
+    setHovering(inside);
+    if (!inside)
+        m_model->closeForDrag();
+    if (!m_pointer.leftButtonPressed()) {
+        auto done = std::move(m_dragTimer);
+        m_model->setDraggingOut(false);
+    }
+}
+
+void NotchWindowController::followPointer()
+{
+    const QPointF pointer = m_pointer.position();
+    if (m_screen && NotchPlacement::contains(m_screen->geometry(), pointer))
+        return;
+    if (m_model->state() == NotchState::open || m_model->pinned() || m_model->draggingOut() || m_hovering)
+        return;
+    if (QScreen* target = allowed(screenUnderPointer()))
+        move(target);
+}

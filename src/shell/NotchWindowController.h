@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/PointerMonitor.h"
+#include "shell/NotchStores.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QScreen>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+class NotchModel;
+class NotchPanel;
+class NotchRootView;
+class Prefs;
+class QScreen;
+
+// Owns the notch model and the panel: places the panel at the top centre of the right
+// screen, follows screen changes and the drawn-notch setting, hands the keyboard to the
+// panel when asked, and turns the pointer seen system-wide into opening and closing.
+class NotchWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kCloseDelay{280};
+    static constexpr std::chrono::milliseconds kDragOutTick{50};
+    static constexpr std::chrono::milliseconds kDragOutHold{600};
+    // At one response time the spring has covered all but a fraction of a percent of its way.
+    static const std::chrono::milliseconds kClosed;
+
+    // The stores go down the view tree; `prefs` announces the drawn-notch setting; `pointer`
+    // is watched from startMouseTracking() on.
+    NotchWindowController(NotchStores stores, Prefs& prefs, PointerMonitor& pointer,
+                          Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~NotchWindowController() override;
+
+    NotchModel& model() const { return *m_model; }
+    NotchPanel& panel() const { return *m_panel; }
+    NotchRootView& rootView() const { return *m_root; }
+    QScreen* screen() const { return m_screen; }
+    bool hovering() const { return m_hovering; }
+    bool closePending() const { return m_closeWork != nullptr; }
+    bool watchingDragOut() const { return m_dragTimer != nullptr; }
+
+    void startMouseTracking();
+    // Closes the notch and calls `closed` once it is out of the picture: at once when it was
+    // resting, else once its spring has settled. A newer call replaces a waiting one.
+    void closeThen(std::function<void()> closed);
+    void move(QScreen* screen);
+    // The area that counts as over the notch for what it shows now.
+    QRectF hotRect() const;
+    QRectF dropZone() const;
+
+private:
+    void layout();
+    void replace();
+    QScreen* screenUnderPointer() const;
+    QScreen* allowed(QScreen* screen) const;
+    void watchScreen(QScreen* screen);
+
+    void handleMouse(PointerEventType type);
+    void scheduleClose();
+    void watchDragOut();
+    void dragOutTick();
+    void followPointer();
+    void setHovering(bool inside);
+
+    Clock& m_clock;
+    Prefs& m_prefs;
+    PointerMonitor& m_pointer;
+    std::unique_ptr<NotchModel> m_model;
+    std::unique_ptr<NotchPanel> m_panel;
+    NotchRootView* m_root = nullptr;
+    QPointer<QScreen> m_screen;
+    bool m_tracking = false;
+    std::unique_ptr<ClockTimer> m_dragTimer;
+    std::unique_ptr<ClockTimer> m_closeWork;
+    std::unique_ptr<ClockTimer> m_closing;
+    bool m_hovering = false;
+    quint64 m_dragCountAtDown = 0;
+};

@@ -1,0 +1,101 @@
+#include "ui/HeifImage.h"
+
+#include "ui/ImageSource.h"
+
+#include <QFile>
+
+#include <libheif/heif.h>
+
+#include <memory>
+
+namespace {
+
+struct ContextDeleter
+{
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleDeleter
+{
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageDeleter
+{
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+using Context = std::unique_ptr<heif_context, ContextDeleter>;
+using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
+using Image = std::unique_ptr<heif_image, ImageDeleter>;
+
+struct Primary
+{
+    Context context;
+    Handle handle;
+};
+
+Primary openPrimary(const QString& path)
+{
+    Primary primary{Context(heif_context_alloc()), nullptr};
+    if (!primary.context)
+        return {};
+    const QByteArray file = QFile::encodeName(path);
+    if (heif_context_read_from_file(primary.context.get(), file.constData(), nullptr).code != heif_error_Ok)
+        return {};
+    heif_image_handle* handle = nullptr;
+    if (heif_context_get_primary_image_handle(primary.context.get(), &handle).code != heif_error_Ok)
+        return {};
+    primary.handle.reset(handle);
+    return primary;
+}
+
+} // namespace
+
+namespace HeifImage {
+
+bool recognises(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The "ftyp" box and its brands are at the start; 32 bytes are enough to tell.
+    const QByteArray head = file.read(32);
+    return heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()))
+           == heif_filetype_yes_supported;
+}
+
+QSize pixelSize(const QString& path)
+{
+    const Primary primary = openPrimary(path);
+    if (!primary.handle)
+        return {};
+    return QSize(heif_image_handle_get_width(primary.handle.get()), heif_image_handle_get_height(primary.handle.get()));
+}
+
+QImage read(const QString& path, int maxPixelSize)
+{
+    const Primary primary = openPrimary(path);
+    if (!primary.handle)
+        return {};
+    const bool alpha = heif_image_handle_has_alpha_channel(primary.handle.get());
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
+                                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                                               nullptr);
+    if (error.code != heif_error_Ok)
+        return {};
+    const Image image(decoded);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!plane)
+        return {};
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    // Wraps libheif's buffer; the result is a copy (or a scaled copy) made before it is released.
+    const QImage view(plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const QSize target = maxPixelSize > 0 ? ImageSource::bounded(view.size(), maxPixelSize) : view.size();
+    if (target == view.size())
+        return view.copy();
+    return view.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace HeifImage
