@@ -1,5 +1,7 @@
 #include "ui/Theme.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +19,12 @@ QColor Theme::grey(double white)
 
 QFont Theme::font(double size, QFont::Weight weight)
 {
+    // Inter has a true medium face; the desktop's sans (often DejaVu Sans, which has none and
+    // draws every medium as regular) stands behind it.
+    static const QStringList families{QStringLiteral("Inter"),
+                                      QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
     QFont font;
+    font.setFamilies(families);
     font.setPixelSize(std::max(1, int(std::lround(size))));
     font.setWeight(weight);
     return font;

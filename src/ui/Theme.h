@@ -20,7 +20,8 @@ const QColor& breakTint(); // the break phase
 
 // An opaque sRGB grey of the given white level (0 black, 1 white).
 QColor grey(double white);
-// The system font at `size` points; a point is one logical pixel, as on screen everywhere else.
+// Inter (the desktop's sans where it is missing) at `size` points; a point is one logical pixel,
+// as on screen everywhere else. Text that is measured is measured with this very font.
 QFont font(double size, QFont::Weight weight = QFont::Normal);
 // The same with digits of equal width, for counters and countdowns.
 QFont monospacedDigits(double size, QFont::Weight weight = QFont::Normal);

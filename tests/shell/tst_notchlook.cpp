@@ -52,6 +52,23 @@ private Q_SLOTS:
         QCOMPARE(colour.alpha(), 255);
     }
 
+    // Every pane's text is Inter, whose medium face is a face of its own: a medium label must not
+    // come out as the regular one.
+    void fontsHaveTheirWeights()
+    {
+        const QFont medium = Theme::font(13, QFont::Medium);
+        const QFont regular = Theme::font(13);
+        QCOMPARE(QFontInfo(medium).family(), QStringLiteral("Inter"));
+        QCOMPARE(QFontInfo(medium).pixelSize(), 13);
+        QCOMPARE(QFontInfo(medium).weight(), int(QFont::Medium));
+        QCOMPARE(QFontInfo(regular).weight(), int(QFont::Normal));
+        const QString text = QStringLiteral("Editing NotchWindowController.cpp");
+        QVERIFY(QFontMetricsF(medium).horizontalAdvance(text) > QFontMetricsF(regular).horizontalAdvance(text));
+        // Countdowns keep digits of one width.
+        const QFontMetricsF digits(Theme::monospacedDigits(13, QFont::Medium));
+        QCOMPARE(digits.horizontalAdvance(QStringLiteral("11:11")), digits.horizontalAdvance(QStringLiteral("00:00")));
+    }
+
     void iconSquare_data()
     {
         QTest::addColumn<QString>("name");
