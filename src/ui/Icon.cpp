@@ -1,5 +1,7 @@
 #include "ui/Icon.h"
 
+#include "ui/SymbolMap.h"
+
 #include <QFile>
 #include <QIcon>
 #include <QPainter>
@@ -33,8 +35,12 @@ QIcon glyph(const QString& name)
 
     const auto& table = Icon::assets();
     const auto it = table.constFind(name);
-    if (it == table.constEnd())
-        return QIcon::fromTheme(name);
+    if (it == table.constEnd()) {
+        const auto symbol = SymbolMap::table().constFind(name);
+        if (symbol == SymbolMap::table().constEnd())
+            return QIcon::fromTheme(name);
+        return symbol->themeName.isEmpty() ? QIcon() : QIcon::fromTheme(symbol->themeName);
+    }
     const QString own = QStringLiteral(":/icons/%1.svg").arg(it->asset);
     if (!it->themeName.isEmpty()) {
         const QIcon themed = QIcon::fromTheme(it->themeName);
@@ -42,6 +48,21 @@ QIcon glyph(const QString& name)
             return themed;
     }
     return QFile::exists(own) ? QIcon(own) : QIcon();
+}
+
+// Our own glyph for a mapped symbol the icon theme lacks, in white.
+QPixmap painted(const QString& name, int pixels)
+{
+    const auto symbol = SymbolMap::table().constFind(name);
+    if (symbol == SymbolMap::table().constEnd() || !symbol->paint)
+        return {};
+    QPixmap shape(pixels, pixels);
+    shape.fill(Qt::transparent);
+    QPainter painter(&shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::white);
+    symbol->paint(painter, QRectF(0, 0, pixels, pixels));
+    return shape;
 }
 
 } // namespace
@@ -118,15 +139,16 @@ QPixmap Icon::render(const QString& name, int side, const QColor& tint, qreal de
     if (QPixmapCache::find(key, &cached))
         return cached;
 
-    const QIcon icon = glyph(name);
-    if (icon.isNull())
-        return {};
     const int pixels = int(std::ceil(side * devicePixelRatio));
+    const QIcon icon = glyph(name);
     // Stretch the glyph over the whole square, whatever sizes the icon offers.
-    QPixmap shape = icon.pixmap(QSize(pixels, pixels));
+    QPixmap shape = icon.isNull() ? QPixmap() : icon.pixmap(QSize(pixels, pixels));
+    if (!shape.isNull())
+        shape = shape.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else
+        shape = painted(name, pixels);
     if (shape.isNull())
         return {};
-    shape = shape.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap tinted(pixels, pixels);
     tinted.fill(Qt::transparent);
     QPainter painter(&tinted);

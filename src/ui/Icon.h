@@ -30,7 +30,7 @@ public:
     // The symbols we ship a glyph for.
     static const QHash<QString, Source>& assets();
     // The side of the square a glyph is drawn in: a shipped one gets 1.3 times its point size,
-    // rounded; any other name is looked up as a freedesktop icon at its point size.
+    // rounded; any other name (the symbol map's, or a freedesktop icon name) at its point size.
     static int side(const QString& name, double size);
     // The tinted glyph at `side` points; a null pixmap when nothing draws it.
     static QPixmap render(const QString& name, int side, const QColor& tint, qreal devicePixelRatio = 1);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+// The capsule text button of a tab's main actions. A primary pill is light with dark text; a
+// secondary one is a dark grey capsule with light text. It takes the size of its title.
+class PillButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    PillButton(const QString& title, bool primary, std::function<void()> action, QWidget* parent = nullptr);
+
+    bool primary() const { return m_primary; }
+    bool hovered() const { return m_hover; }
+    QColor textColor() const;
+    QColor fillColor() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool m_primary;
+    bool m_hover = false;
+};
