@@ -108,7 +108,9 @@ void AppDelegate::finishLaunching()
                                                                   .colors = m_colors.get(),
                                                                   .awake = m_awake.get(),
                                                                   .note = m_note.get(),
-                                                                  .prefs = m_prefs.get()},
+                                                                  .prefs = m_prefs.get(),
+                                                                  .pasteboard = m_platform.pasteboard.get(),
+                                                                  .workspace = m_platform.workspace.get()},
                                                       *m_appPrefs, *m_platform.pointer, *m_platform.clock);
     NotchModel& model = m_notch->model();
     QPointer<AppDelegate> self(this);

@@ -43,4 +43,40 @@ bool hasAlerts(NotchTab tab)
     return tab == NotchTab::claude || tab == NotchTab::shelf || tab == NotchTab::focus;
 }
 
+namespace {
+
+struct Face
+{
+    const char* symbol;
+    const char* title;
+};
+
+Face face(NotchTab tab)
+{
+    switch (tab) {
+    case NotchTab::home: return {"house", "Home"};
+    case NotchTab::shelf: return {"tray", "Shelf"};
+    case NotchTab::clipboard: return {"doc.on.clipboard", "Clipboard"};
+    case NotchTab::tasks: return {"checkmark.square", "Tasks"};
+    case NotchTab::focus: return {"timer", "Focus"};
+    case NotchTab::claude: return {"terminal", "Agents"};
+    case NotchTab::color: return {"eyedropper", "Color"};
+    case NotchTab::qr: return {"qrcode", "QR code"};
+    case NotchTab::note: return {"note.text", "Note"};
+    }
+    return {"", ""};
+}
+
+} // namespace
+
+QString title(NotchTab tab)
+{
+    return QString::fromLatin1(face(tab).title);
+}
+
+QString symbol(NotchTab tab)
+{
+    return QString::fromLatin1(face(tab).symbol);
+}
+
 } // namespace NotchTabs

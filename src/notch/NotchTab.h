@@ -29,5 +29,9 @@ std::optional<NotchTab> fromRaw(const QString& raw);
 bool hasLive(NotchTab tab);
 // Tabs that can raise toasts and alert sounds.
 bool hasAlerts(NotchTab tab);
+// The tab's name, as its tab-bar button's tooltip and in the settings window ("Agents" for claude).
+QString title(NotchTab tab);
+// The symbol name of the tab's icon ("house", "tray"...), drawn with the shared icons.
+QString symbol(NotchTab tab);
 
 } // namespace NotchTabs

@@ -1,6 +1,7 @@
 #include "shell/NotchRootView.h"
 
 #include "notch/NotchModel.h"
+#include "shell/OpenContent.h"
 #include "ui/NotchSpring.h"
 
 #include <QPainter>
@@ -44,6 +45,10 @@ NotchRootView::NotchRootView(NotchModel& model, NotchStores stores, Clock& clock
     // A new screen or a switched setting is not a movement of the notch.
     connect(&m_model, &NotchModel::notchChanged, this, [this] { retarget(false); });
     connect(&m_model, &NotchModel::drawsNotchChanged, this, [this] { retarget(false); });
+
+    Clock* views = &clock;
+    m_content->setFactory(NotchState::open,
+                          [this, views](QWidget* parent) { return new OpenContent(m_model, m_stores, *views, parent); });
     retarget(false);
 }
 

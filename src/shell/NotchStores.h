@@ -5,11 +5,14 @@ class ClipboardStore;
 class ColorStore;
 class FocusTimer;
 class KeepAwake;
+class MicControl;
 class NoteStore;
 class NowPlaying;
+class Pasteboard;
 class ShelfStore;
 class TabPrefs;
 class TaskStore;
+class Workspace;
 
 // The long-lived objects that every view of the notch can reach, handed down the view tree
 // by the window controller. The application owns them for the whole run; views only read
@@ -26,4 +29,10 @@ struct NotchStores
     KeepAwake* awake = nullptr;
     NoteStore* note = nullptr;
     TabPrefs* prefs = nullptr;
+
+    // The desktop services the panes use.
+    Pasteboard* pasteboard = nullptr;
+    Workspace* workspace = nullptr;
+    // The header's microphone controller; without one the first header makes the shared one.
+    MicControl* mic = nullptr;
 };

@@ -263,12 +263,15 @@ private Q_SLOTS:
         QCOMPARE(inputRectangles(panel()), 1); // the panel takes clicks while the pointer is on it
 
         settle();
+        // The empty panes of this test keep the open notch at its smallest height.
+        QCOMPARE(model().openHeight(), 120.0);
+        const int bottom = 32 + 120;
         const QImage shot = screenshot(QStringLiteral("notch-open.png"));
-        QCOMPARE(drawnBounds(shot), QRect(590, 0, 740, 282));
-        QVERIFY(black(shot, 960, 140));
-        QVERIFY(black(shot, 601, 250)); // inside, above the 28-point corner
-        QVERIFY(white(shot, 600, 281));
-        QVERIFY(white(shot, 1319, 281));
+        QCOMPARE(drawnBounds(shot), QRect(590, 0, 740, bottom));
+        QVERIFY(black(shot, 960, 100));
+        QVERIFY(black(shot, 601, bottom - 32)); // inside, above the 28-point corner
+        QVERIFY(white(shot, 600, bottom - 1));
+        QVERIFY(white(shot, 1319, bottom - 1));
 
         pointerTo(960, 700);
         QTRY_VERIFY(!controller->hovering());
@@ -355,14 +358,14 @@ private Q_SLOTS:
 
         Below below;
         below.setWindowFlag(Qt::FramelessWindowHint);
-        below.setGeometry(600, 150, 200, 100); // under the panel, well away from the notch
+        below.setGeometry(600, 120, 200, 60); // under the panel, well away from the notch
         below.show();
         QVERIFY(QTest::qWaitForWindowExposed(&below));
         panel().raise();
         QCoreApplication::processEvents();
-        QVERIFY(serverGeometry(panel()).contains(QRect(600, 150, 200, 100)));
+        QVERIFY(serverGeometry(panel()).contains(QRect(600, 120, 200, 60)));
 
-        pointerTo(700, 200);
+        pointerTo(700, 150);
         QTest::qWait(50);
         click();
         QTRY_COMPARE(below.presses, 1);

@@ -89,7 +89,8 @@ private Q_SLOTS:
         QTest::newRow("live wings") << false << false << "live" << QSizeF(366, 24) << 8.0 << 1.0 << 0.0;
         QTest::newRow("permission prompt") << false << true << "ask" << QSizeF(440, 84) << 22.0 << 1.0 << 0.0;
         QTest::newRow("toast") << false << true << "toast" << QSizeF(340, 72) << 22.0 << 1.0 << 0.45;
-        QTest::newRow("open") << false << true << "open" << QSizeF(720, 282) << 28.0 << 1.0 << 0.45;
+        // The open panel's empty panes ask for its least height: 32 + 120.
+        QTest::newRow("open") << false << true << "open" << QSizeF(720, 152) << 28.0 << 1.0 << 0.45;
     }
 
     void rootViewLook()
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(midway.bottomRadius > 10 && midway.bottomRadius < 28);
         clock.advance(2s);
         QVERIFY(!view.animating());
-        QCOMPARE(view.current().size, QSizeF(720, 282));
+        QCOMPARE(view.current().size, QSizeF(720, 152));
         QCOMPARE(view.current().bottomRadius, 28.0);
         QVERIFY(outline.count() > 5);
         // At rest nothing ticks.

@@ -74,9 +74,10 @@ private Q_SLOTS:
 
     void panelGrowsWithTheOpenPane()
     {
+        model().open();
+        clock->advance(2s);
         model().setOpenHeight(420);
         QCOMPARE(controller->panel().geometry(), QRect(10, 0, 780, 32 + 420 + 40));
-        model().open();
         clock->advance(2s);
         QCOMPARE(controller->rootView().outlineRect().height(), 32.0 + 420);
     }
@@ -111,9 +112,10 @@ private Q_SLOTS:
     void theOpenNotchCountsItsWholeSize()
     {
         pointer->moveTo(onNotch);
-        // 720 x 282 open, 740 x 292 hot: a point well below the closed notch is still inside.
-        QCOMPARE(controller->hotRect(), QRectF(30, -4, 740, 292));
-        pointer->moveTo(QPointF(60, 250));
+        // 720 x 152 open (the empty panes' least height), 740 x 162 hot: a point well below
+        // the closed notch is still inside.
+        QCOMPARE(controller->hotRect(), QRectF(30, -4, 740, 162));
+        pointer->moveTo(QPointF(60, 140));
         QVERIFY(controller->hovering());
     }
 

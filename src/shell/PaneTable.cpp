@@ -1,0 +1,33 @@
+#include "shell/PaneTable.h"
+
+#include <QWidget>
+
+QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* parent)
+{
+    (void)context;
+    switch (tab) {
+    case NotchTab::home: return placeholder(tab, parent);
+    case NotchTab::shelf: return placeholder(tab, parent);
+    case NotchTab::clipboard: return placeholder(tab, parent);
+    case NotchTab::tasks: return placeholder(tab, parent);
+    case NotchTab::focus: return placeholder(tab, parent);
+    case NotchTab::claude: return placeholder(tab, parent);
+    case NotchTab::color: return placeholder(tab, parent);
+    case NotchTab::qr: return placeholder(tab, parent);
+    case NotchTab::note: return placeholder(tab, parent);
+    }
+    return placeholder(tab, parent);
+}
+
+QString PaneTable::qrSampleText()
+{
+    return QStringLiteral("Hello from Kestrum");
+}
+
+QWidget* PaneTable::placeholder(NotchTab tab, QWidget* parent)
+{
+    // Nothing to show and no height of its own: the panel keeps its smallest height.
+    auto* pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("pane-") + NotchTabs::rawValue(tab));
+    return pane;
+}
