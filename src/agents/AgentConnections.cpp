@@ -23,7 +23,7 @@ QSet<Agent> installedAgents()
 
 } // namespace
 
-AgentConnections::AgentConnections(QObject* parent) : QObject(parent)
+AgentConnections::AgentConnections(quint16 port, QObject* parent) : QObject(parent), m_port(port)
 {
     for (const QString& raw : StoredValue::stringList(QSettings(), kHeardFrom)) {
         if (const auto agent = Agents::fromRaw(raw))
@@ -52,15 +52,15 @@ void AgentConnections::refreshAtStartUp()
     }
     // Errors here are the user's to see at the next connect, not at every launch.
     if (!m_connected.isEmpty() || !stale.isEmpty())
-        (void)AgentHooks::writeScript();
+        (void)AgentHooks::writeScript(m_port);
     for (Agent agent : stale)
-        (void)AgentHooks::rewrite(agent, true);
+        (void)AgentHooks::rewrite(agent, true, m_port);
     recompute();
 }
 
 void AgentConnections::connectAgent(Agent agent)
 {
-    const auto error = AgentHooks::rewrite(agent, true);
+    const auto error = AgentHooks::rewrite(agent, true, m_port);
     setConnectError(error ? std::optional<QString>(error->description()) : std::nullopt);
     recompute();
 }

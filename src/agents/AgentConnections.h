@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/Agent.h"
+#include "agents/AgentHooks.h"
 #include "agents/AgentSetup.h"
 
 #include <QObject>
@@ -21,7 +22,8 @@ class AgentConnections : public QObject
 
 public:
     // Loads "agents.heardFrom" and brings hook entries of an older form up to date, quietly.
-    explicit AgentConnections(QObject* parent = nullptr);
+    // The hook script it writes posts to `port`, where the listener really listens.
+    explicit AgentConnections(quint16 port = AgentHooks::listenerPort, QObject* parent = nullptr);
 
     // Agents whose hook entries were all in their current form when last looked at (start-up,
     // connect, disconnect).
@@ -53,6 +55,7 @@ private:
     void setConnectError(const std::optional<QString>& error);
     void setHeardFrom(const QSet<Agent>& agents);
 
+    quint16 m_port;
     QSet<Agent> m_connected;
     QSet<Agent> m_heardFrom;
     std::optional<QString> m_connectError;

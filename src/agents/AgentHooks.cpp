@@ -366,10 +366,10 @@ ojson rewritten(Agent agent, ojson root, bool adding)
     return root;
 }
 
-std::optional<HookError> rewrite(Agent agent, bool adding)
+std::optional<HookError> rewrite(Agent agent, bool adding, quint16 port)
 {
     if (adding) {
-        if (auto failed = writeScript())
+        if (auto failed = writeScript(port))
             return failed;
     }
     HookError error;

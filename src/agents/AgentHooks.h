@@ -35,9 +35,9 @@ QString backupPath(Agent agent);
 // empty. None, with `error` set, when it exists but cannot be read or is not a JSON object.
 std::optional<nlohmann::ordered_json> load(Agent agent, HookError* error = nullptr);
 
-// Adds (or refreshes) our entries, or removes them. None on success; on failure the settings
-// file is as it was.
-[[nodiscard]] std::optional<HookError> rewrite(Agent agent, bool adding);
+// Adds (or refreshes) our entries, or removes them; adding also writes the script for `port`.
+// None on success; on failure the settings file is as it was.
+[[nodiscard]] std::optional<HookError> rewrite(Agent agent, bool adding, quint16 port = listenerPort);
 
 // The settings file's root with our entries for `agent` added or removed; the pure part of rewrite.
 nlohmann::ordered_json rewritten(Agent agent, nlohmann::ordered_json root, bool adding);

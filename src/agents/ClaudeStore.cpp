@@ -58,13 +58,6 @@ ClaudeStore::ClaudeStore(Workspace& workspace, Clock& clock, Options options, QO
     if (!m_options.transcripts)
         m_options.transcripts = QThreadPool::globalInstance();
 
-    // Loads "agents.heardFrom" and brings stale hook entries up to date.
-    m_connections = new AgentConnections(this);
-    connect(m_connections, &AgentConnections::connectedAgentsChanged, this,
-            &ClaudeStore::connectedAgentsChanged);
-    connect(m_connections, &AgentConnections::heardFromChanged, this, &ClaudeStore::heardFromChanged);
-    connect(m_connections, &AgentConnections::connectErrorChanged, this, &ClaudeStore::connectErrorChanged);
-
     m_held =
         std::make_unique<HeldRequests>(m_clock, m_options.hold, [this](const QString& id) { release(id); });
 
@@ -86,6 +79,18 @@ ClaudeStore::ClaudeStore(Workspace& workspace, Clock& clock, Options options, QO
     });
     connect(&m_workspace, &Workspace::activated, this, &ClaudeStore::activated);
     m_listener->start();
+
+    // Loads "agents.heardFrom" and brings stale hook entries up to date. The script posts to
+    // the port the listener really took (a free one in tests and benchmarks); when it could
+    // not start, to the one it was meant to have.
+    const quint16 port = m_listener->isListening() ? m_listener->port()
+                         : m_options.port != 0      ? m_options.port
+                                                    : AgentHooks::listenerPort;
+    m_connections = new AgentConnections(port, this);
+    connect(m_connections, &AgentConnections::connectedAgentsChanged, this,
+            &ClaudeStore::connectedAgentsChanged);
+    connect(m_connections, &AgentConnections::heardFromChanged, this, &ClaudeStore::heardFromChanged);
+    connect(m_connections, &AgentConnections::connectErrorChanged, this, &ClaudeStore::connectErrorChanged);
     m_sweep = m_clock.every(kSweepInterval, [self] {
         if (self)
             self->tidy();

@@ -24,6 +24,12 @@ const QString kSession = QStringLiteral("s1");
 const json kBuild = {
     {"tool_name", "Bash"}, {"tool_input", {{"command", "make build"}}}, {"cwd", "/work/app"}};
 
+QByteArray script()
+{
+    QFile file(AgentHooks::scriptPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString feedText(const ClaudeStore& store)
 {
     return store.feed().isEmpty() ? QString() : store.feed().first().text;
@@ -443,7 +449,9 @@ private Q_SLOTS:
         {
             ClaudeStoreHarness h;
             QCOMPARE(h.store->connectedAgents(), QSet<Agent>{Agent::claude});
-            QVERIFY(QFile::exists(AgentHooks::scriptPath()));
+            // The script posts to the port the store really listens on, not the usual one.
+            QVERIFY(h.store->port() != AgentHooks::listenerPort);
+            QCOMPARE(script(), AgentHooks::scriptText(h.store->port()).toUtf8());
             QCOMPARE(h.store->setup(Agent::claude), std::optional<AgentSetup>(AgentSetup::waiting));
             h.event(kSession, "SessionStart");
             QCOMPARE(h.store->setup(Agent::claude), std::optional<AgentSetup>(AgentSetup::ready));
@@ -456,8 +464,10 @@ private Q_SLOTS:
             QCOMPARE(connected.count(), 1);
             QCOMPARE(heard.count(), 1);
             QCOMPARE(h.store->connectError(), std::nullopt);
+            QVERIFY(QFile::remove(AgentHooks::scriptPath()));
             h.store->connectAgent(Agent::codex);
             QCOMPARE(h.store->setup(Agent::codex), std::optional<AgentSetup>(AgentSetup::needsTrust));
+            QCOMPARE(script(), AgentHooks::scriptText(h.store->port()).toUtf8());
         }
         for (const char* folder : {".claude", ".codex", ".kestrum"})
             QDir(QDir::homePath() + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();

@@ -33,10 +33,12 @@ class PermissionHookTest : public QObject
 {
     Q_OBJECT
 
-    // Starts the hook as Claude Code does for its PermissionRequest event.
+    // Connects Claude Code as the user does and starts its hook as Claude Code does for its
+    // PermissionRequest event: the script the store wrote has to reach the store's own port.
     static void startHook(QProcess& hook, ClaudeStoreHarness& h)
     {
-        QVERIFY(!AgentHooks::writeScript(h.store->port()));
+        h.store->connectAgent(Agent::claude);
+        QCOMPARE(h.store->connectError(), std::nullopt);
         hook.start(
             QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), Agents::command(Agent::claude, QStringLiteral("PermissionRequest"))});
