@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,12 +20,26 @@ namespace {
 using ojson = nlohmann::ordered_json;
 
 const QString kBackupSuffix = QStringLiteral(".before-kestrum");
+// Rewrites started over because the file changed meanwhile, before giving up.
+constexpr int kRewriteAttempts = 4;
 
 struct FileRead
 {
     bool exists = false;
     QByteArray bytes;
     QString error; // set when the file exists but could not be read
+    // Which file was read, and as what: a save by another program changes one of these.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+
+    bool sameAs(const FileRead& other) const
+    {
+        return exists == other.exists && error == other.error && device == other.device &&
+               inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec && bytes == other.bytes;
+    }
 };
 
 // Reads a whole file, telling a missing file apart from one that is there but unreadable.
@@ -45,6 +60,10 @@ FileRead readFile(const QString& path)
     } else if (!S_ISREG(info.st_mode)) {
         result.error = QStringLiteral("not a regular file");
     } else {
+        result.device = info.st_dev;
+        result.inode = info.st_ino;
+        result.size = info.st_size;
+        result.modified = info.st_mtim;
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -74,44 +93,6 @@ std::optional<mode_t> modeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info.st_mode & 07777;
-}
-
-// What a newly created file gets: the usual 0666 less the process's umask.
-mode_t defaultFileMode()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return 0666 & ~mask;
-            }
-        }
-    }
-    return 0644;
-}
-
-QFileDevice::Permissions permissionsOf(mode_t mode)
-{
-    QFileDevice::Permissions permissions;
-    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
-        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
-        {S_IXUSR, QFileDevice::ExeOwner | QFileDevice::ExeUser},
-        {S_IRGRP, QFileDevice::ReadGroup},
-        {S_IWGRP, QFileDevice::WriteGroup},
-        {S_IXGRP, QFileDevice::ExeGroup},
-        {S_IROTH, QFileDevice::ReadOther},
-        {S_IWOTH, QFileDevice::WriteOther},
-        {S_IXOTH, QFileDevice::ExeOther},
-    };
-    for (const auto& [bit, permission] : bits) {
-        if (mode & bit)
-            permissions |= permission;
-    }
-    return permissions;
 }
 
 // The file a write must replace: the settings file itself, or the end of its chain of links,
@@ -169,10 +150,36 @@ std::optional<HookError> writeIfChanged(const QString& path, const QByteArray& b
     const FileRead existing = readFile(path);
     if (!existing.exists || !existing.error.isEmpty() || existing.bytes != bytes) {
         QString reason;
-        if (!Storage::writeAtomically(path, bytes, permissionsOf(mode), &reason))
+        if (!Storage::writeAtomically(path, bytes, Storage::fromMode(mode), &reason))
             return HookError::fileSystem(QStringLiteral("write"), path, reason);
     }
     return setMode(path, mode);
+}
+
+// A settings file as read: an empty object when there is none or it is empty.
+std::optional<ojson> parsed(const QString& path, const FileRead& file, HookError* error)
+{
+    if (!file.error.isEmpty()) {
+        if (error)
+            *error = HookError::cannotRead(path, file.error);
+        return std::nullopt;
+    }
+    if (file.bytes.isEmpty())
+        return ojson::object();
+    ojson root =
+        ojson::parse(file.bytes.constData(), file.bytes.constData() + file.bytes.size(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        if (error)
+            *error = HookError::unreadable(path);
+        return std::nullopt;
+    }
+    return root;
+}
+
+std::function<void()>& beforeReplaceHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 bool isOurs(const ojson& hook)
@@ -297,6 +304,21 @@ QString tokenHeaderPath()
     return scriptFolder() + QStringLiteral("/token.header");
 }
 
+QString proofPath()
+{
+    return scriptFolder() + QStringLiteral("/proof");
+}
+
+QString proof()
+{
+    static const QString value = [] {
+        const FileRead file = readFile(proofPath());
+        const QString stored = QString::fromLatin1(file.bytes).trimmed();
+        return file.error.isEmpty() && ClaudeHooks::isWellFormed(stored) ? stored : ClaudeHooks::generate();
+    }();
+    return value;
+}
+
 QString backupPath(Agent agent)
 {
     return Agents::settingsPath(agent) + kBackupSuffix;
@@ -305,22 +327,7 @@ QString backupPath(Agent agent)
 std::optional<ojson> load(Agent agent, HookError* error)
 {
     const QString path = Agents::settingsPath(agent);
-    const FileRead file = readFile(path);
-    if (!file.error.isEmpty()) {
-        if (error)
-            *error = HookError::cannotRead(path, file.error);
-        return std::nullopt;
-    }
-    if (file.bytes.isEmpty())
-        return ojson::object();
-    ojson root =
-        ojson::parse(file.bytes.constData(), file.bytes.constData() + file.bytes.size(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        if (error)
-            *error = HookError::unreadable(path);
-        return std::nullopt;
-    }
-    return root;
+    return parsed(path, readFile(path), error);
 }
 
 ojson rewritten(Agent agent, ojson root, bool adding)
@@ -372,37 +379,61 @@ std::optional<HookError> rewrite(Agent agent, bool adding, quint16 port)
         if (auto failed = writeScript(port))
             return failed;
     }
-    HookError error;
-    const auto root = load(agent, &error);
-    if (!root)
-        return error;
     const QString path = Agents::settingsPath(agent);
-    if (!adding && !QFileInfo::exists(path))
-        return std::nullopt; // nothing to take out, and no reason to create a file
-    const ojson updated = rewritten(agent, *root, adding);
+    // The agent or the user's editor may save the file while it is rewritten: the new text goes
+    // in only over exactly what was read, else the rewrite starts again from what is there now.
+    for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
+        const FileRead before = readFile(path);
+        HookError error;
+        const auto root = parsed(path, before, &error);
+        if (!root)
+            return error;
+        if (!adding && !before.exists)
+            return std::nullopt; // nothing to take out, and no reason to create a file
+        const ojson updated = rewritten(agent, *root, adding);
 
-    const QString target = writeTarget(path);
-    if (auto failed = makeFolders(QFileInfo(target).absolutePath()))
-        return failed;
+        const QString target = writeTarget(path);
+        if (auto failed = makeFolders(QFileInfo(target).absolutePath()))
+            return failed;
 
-    const QString backup = backupPath(agent);
-    if (QFileInfo::exists(path) && !existsOrIsLink(backup)) {
-        QFile original(path);
-        if (!original.copy(backup))
-            return HookError::fileSystem(QStringLiteral("back up"), path, original.errorString());
+        QString reason;
+        if (before.exists && !existsOrIsLink(backupPath(agent))) {
+            // Made once, of the file as Kestrum found it; an existing backup is never replaced.
+            const QString backup = backupPath(agent);
+            const mode_t mode = modeOf(path).value_or(0600);
+            if (Storage::writeNew([&backup](int n) { return n == 0 ? backup : QString(); }, before.bytes,
+                                  Storage::fromMode(mode), &reason)
+                    .isEmpty() &&
+                !reason.isEmpty())
+                return HookError::fileSystem(QStringLiteral("back up"), path, reason);
+        }
+
+        QByteArray bytes;
+        try {
+            bytes = QByteArray::fromStdString(updated.dump(2)) + '\n';
+        } catch (const nlohmann::json::exception& e) {
+            return HookError::fileSystem(QStringLiteral("write"), path, QString::fromUtf8(e.what()));
+        }
+        bool changed = false;
+        const auto unchanged = [&] {
+            if (beforeReplaceHook())
+                beforeReplaceHook()();
+            changed = !readFile(path).sameAs(before);
+            return !changed;
+        };
+        const auto permissions = Storage::fromMode(modeOf(target).value_or(Storage::toMode(Storage::forUser())));
+        if (Storage::writeAtomically(target, bytes, permissions, &reason, unchanged))
+            return std::nullopt;
+        if (!changed)
+            return HookError::fileSystem(QStringLiteral("write"), path, reason);
     }
+    return HookError::fileSystem(QStringLiteral("write"), path,
+                                 QStringLiteral("it kept changing while Kestrum was updating it"));
+}
 
-    QByteArray bytes;
-    try {
-        bytes = QByteArray::fromStdString(updated.dump(2)) + '\n';
-    } catch (const nlohmann::json::exception& e) {
-        return HookError::fileSystem(QStringLiteral("write"), path, QString::fromUtf8(e.what()));
-    }
-    QString reason;
-    if (!Storage::writeAtomically(target, bytes, permissionsOf(modeOf(target).value_or(defaultFileMode())),
-                                  &reason))
-        return HookError::fileSystem(QStringLiteral("write"), path, reason);
-    return std::nullopt;
+void setBeforeReplace(std::function<void()> hook)
+{
+    beforeReplaceHook() = std::move(hook);
 }
 
 QString scriptText(quint16 port)
@@ -421,8 +452,13 @@ QString scriptText(quint16 port)
         QStringLiteral("if [ \"$MODE\" = \"permission\" ]; then"),
         QStringLiteral(
             "  # Waits for Kestrum's decision; printing nothing leaves the agent's own prompt in charge."),
-        QStringLiteral("  curl -s -m 70 --noproxy '*' -H 'Expect:' -H \"@$TOKEN_HEADER\" --data-binary @- "
-                       "\"$URL/permission?agent=$AGENT&app=$APP\" 2>/dev/null || true"),
+        // Whatever else may listen on the port when Kestrum does not cannot know the proof.
+        QStringLiteral("  # Only a reply that carries Kestrum's proof is Kestrum's."),
+        QStringLiteral("  PROOF=''; { read -r PROOF < \"$HOME/.kestrum/proof\"; } 2>/dev/null"),
+        QStringLiteral("  OUT=$(curl -s -m 70 --noproxy '*' -H 'Expect:' -H \"@$TOKEN_HEADER\" "
+                       "-w ' %header{x-kestrum-proof}' --data-binary @- "
+                       "\"$URL/permission?agent=$AGENT&app=$APP\" 2>/dev/null)"),
+        QStringLiteral("  [ -n \"$PROOF\" ] && [ \"${OUT##* }\" = \"$PROOF\" ] && printf '%s' \"${OUT% *}\""),
         QStringLiteral("else"),
         QStringLiteral("  curl -s -m 1 --noproxy '*' -H 'Expect:' -H \"@$TOKEN_HEADER\" --data-binary @- "
                        "\"$URL?agent=$AGENT&app=$APP&event=$EVENT\" >/dev/null 2>&1 || true"),
@@ -440,6 +476,8 @@ std::optional<HookError> writeScript(quint16 port)
     // The header first: a script that refers to it never runs without it.
     const QByteArray header = "X-Kestrum-Token: " + ClaudeHooks::token().toLatin1() + '\n';
     if (auto failed = writeIfChanged(tokenHeaderPath(), header, 0600))
+        return failed;
+    if (auto failed = writeIfChanged(proofPath(), proof().toLatin1() + '\n', 0600))
         return failed;
     return writeIfChanged(scriptPath(), scriptText(port).toUtf8(), 0700);
 }

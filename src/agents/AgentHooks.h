@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 // Puts Kestrum's hook entries into an agent's own settings file, brings them up to date or
@@ -28,6 +29,13 @@ const QStringList& markers();
 QString scriptFolder();
 QString scriptPath();
 QString tokenHeaderPath();
+// The owner-only file with Kestrum's proof: every reply to a trusted hook call carries it, and
+// the script takes a decision only from a reply that does, so nothing else that listens on the
+// port can answer for Kestrum.
+QString proofPath();
+// The proof: the file's when it holds one, else a fresh one that the next writeScript() puts
+// there. Made once per process, on first use, from any thread.
+QString proof();
 // The copy of a settings file made before Kestrum first changed it.
 QString backupPath(Agent agent);
 
@@ -36,13 +44,17 @@ QString backupPath(Agent agent);
 std::optional<nlohmann::ordered_json> load(Agent agent, HookError* error = nullptr);
 
 // Adds (or refreshes) our entries, or removes them; adding also writes the script for `port`.
-// None on success; on failure the settings file is as it was.
+// None on success; on failure the settings file is as it was. A file that another program
+// saves meanwhile is not written over: the rewrite starts again from its new content, and
+// gives up after a few tries.
 [[nodiscard]] std::optional<HookError> rewrite(Agent agent, bool adding, quint16 port = listenerPort);
+// For tests: runs in every rewrite just before it checks that the file is still as it read it.
+void setBeforeReplace(std::function<void()> hook);
 
 // The settings file's root with our entries for `agent` added or removed; the pure part of rewrite.
 nlohmann::ordered_json rewritten(Agent agent, nlohmann::ordered_json root, bool adding);
 
-// Writes the token's header file and the script when their text changed, and makes them owner-only.
+// Writes the token's header file, the proof and the script when their text changed, and makes them owner-only.
 // Another port only in tests.
 [[nodiscard]] std::optional<HookError> writeScript(quint16 port = listenerPort);
 QString scriptText(quint16 port = listenerPort);

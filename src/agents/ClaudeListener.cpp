@@ -28,7 +28,8 @@ bool ClaudeListener::start()
         return isListening();
     m_started = true;
     m_thread.start();
-    m_worker = new ClaudeListenerWorker(this, m_token.toStdString(), m_options.maxConnections);
+    m_worker = new ClaudeListenerWorker(this, m_token.toStdString(), m_options.maxConnections,
+                                        m_options.proof.toStdString());
     m_worker->moveToThread(&m_thread);
     quint16 port = 0;
     QMetaObject::invokeMethod(

@@ -24,6 +24,9 @@ struct ClaudeListenerOptions
     // At most this many connections at a time. When full, a newcomer takes the place of the
     // oldest connection still reading; one that waits for its answer is never dropped.
     int maxConnections = 64;
+    // Sent back (X-Kestrum-Proof) with every reply to a request that carried the token; the hook
+    // script trusts no decision without it. Empty sends none.
+    QString proof;
 };
 
 // The loopback HTTP port the agents' hook script posts to. Accepting, reading, parsing, the

@@ -30,9 +30,10 @@ bool peerClosed(QTcpSocket* socket)
 
 } // namespace
 
-ClaudeListenerWorker::ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections)
+ClaudeListenerWorker::ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections,
+                                           std::string proof)
     : m_listener(listener), m_token(std::move(token)), m_maxConnections(std::max(1, maxConnections)),
-      m_gate(std::make_shared<Gate>())
+      m_proof(std::move(proof)), m_gate(std::make_shared<Gate>())
 {
     m_gate->worker = this;
 }
@@ -181,11 +182,11 @@ void ClaudeListenerWorker::handle(quint64 id, Connection& connection)
 void ClaudeListenerWorker::reject(quint64 id)
 {
     qInfo("KESTRUM claude: rejected request");
-    respond(id, std::nullopt, {});
+    respond(id, std::nullopt, {}, false); // a refusal proves nothing to whoever sent it
 }
 
 void ClaudeListenerWorker::respond(quint64 id, const std::optional<QByteArray>& body,
-                                   ReplyOnce::Delivered delivered)
+                                   ReplyOnce::Delivered delivered, bool proved)
 {
     auto found = m_connections.find(id);
     if (found == m_connections.end() || found->second.phase == Phase::replying) {
@@ -198,9 +199,10 @@ void ClaudeListenerWorker::respond(quint64 id, const std::optional<QByteArray>& 
         gone(id);
         return;
     }
+    const std::string_view proof = proved ? std::string_view(m_proof) : std::string_view();
     const QByteArray reply =
-        body ? bytes(HookReply::decision(std::string_view(body->constData(), size_t(body->size()))))
-             : bytes(HookReply::noContent());
+        body ? bytes(HookReply::decision(std::string_view(body->constData(), size_t(body->size())), proof))
+             : bytes(HookReply::noContent(proof));
     connection.phase = Phase::replying;
     connection.replySize = reply.size();
     connection.delivered = std::move(delivered);

@@ -23,7 +23,7 @@ public:
     // Ticks of the read deadline: a connection still reading after this many is closed.
     static constexpr quint64 deadlineTicks = 10;
 
-    ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections);
+    ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections, std::string proof = {});
     ~ClaudeListenerWorker() override;
 
     // On the worker's thread: opens 127.0.0.1 on `port`; the bound port, or 0 on failure.
@@ -63,7 +63,9 @@ private:
     void gone(quint64 id);
     void handle(quint64 id, Connection& connection);
     void reject(quint64 id);
-    void respond(quint64 id, const std::optional<QByteArray>& body, ReplyOnce::Delivered delivered);
+    // `proved` adds the proof: every reply but a refusal.
+    void respond(quint64 id, const std::optional<QByteArray>& body, ReplyOnce::Delivered delivered,
+                 bool proved = true);
     void drop(quint64 id); // closes without a reply
     void reportCounts();
     void reportDelivered(ReplyOnce::Delivered delivered, bool ok);
@@ -71,6 +73,7 @@ private:
     ClaudeListener* m_listener;
     std::string m_token;
     int m_maxConnections;
+    std::string m_proof;
     QTcpServer* m_server = nullptr;
     std::map<quint64, Connection> m_connections; // by arrival, oldest first
     quint64 m_nextId = 1;

@@ -1,6 +1,7 @@
 #include "agents/ClaudeStore.h"
 
 #include "agents/AgentConnections.h"
+#include "agents/AgentHooks.h"
 #include "agents/ClaudeDesktop.h"
 #include "agents/ClaudeHooks.h"
 #include "agents/ClaudeListener.h"
@@ -63,6 +64,7 @@ ClaudeStore::ClaudeStore(Workspace& workspace, Clock& clock, Options options, QO
 
     ClaudeListener::Options listening;
     listening.port = m_options.port;
+    listening.proof = AgentHooks::proof();
     m_listener = std::make_unique<ClaudeListener>(ClaudeHooks::token(), listening, m_clock);
     QPointer<ClaudeStore> self(this);
     m_listener->setOnEvent(

@@ -1,15 +1,24 @@
 #include "agents/HookReply.h"
 
-std::string HookReply::noContent()
+namespace {
+
+std::string proofLine(std::string_view proof)
 {
-    return "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+    return proof.empty() ? std::string() : "X-Kestrum-Proof: " + std::string(proof) + "\r\n";
 }
 
-std::string HookReply::decision(std::string_view body)
+} // namespace
+
+std::string HookReply::noContent(std::string_view proof)
+{
+    return "HTTP/1.1 204 No Content\r\n" + proofLine(proof) + "Connection: close\r\n\r\n";
+}
+
+std::string HookReply::decision(std::string_view body, std::string_view proof)
 {
     std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: ";
     reply += std::to_string(body.size());
-    reply += "\r\nConnection: close\r\n\r\n";
+    reply += "\r\n" + proofLine(proof) + "Connection: close\r\n\r\n";
     reply += body;
     return reply;
 }

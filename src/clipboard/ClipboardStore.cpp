@@ -7,6 +7,7 @@
 #include "core/Storage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -132,9 +133,14 @@ ClipboardStore::ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard
 {
     m_watcher = std::make_unique<PasteboardWatcher>(*this, pasteboard, privacy, clock);
     m_clips = load();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ClipboardStore::writeUnsaved);
 }
 
-ClipboardStore::~ClipboardStore() = default;
+ClipboardStore::~ClipboardStore()
+{
+    writeUnsaved();
+}
 
 QString ClipboardStore::imageFolder()
 {
@@ -349,7 +355,15 @@ void ClipboardStore::trimAndSave()
         if (const QString path = imagePath(clip); !path.isEmpty())
             QFile::remove(path);
     }
-    m_file.save(m_clips);
+    m_unsaved = true;
+    writeUnsaved();
+}
+
+void ClipboardStore::writeUnsaved()
+{
+    // A failed write keeps the history unsaved: the next change writes it again, and so does quitting.
+    if (m_unsaved && m_file.save(m_clips))
+        m_unsaved = false;
 }
 
 void ClipboardStore::playCopySound()

@@ -64,6 +64,7 @@ private:
     // Takes a listed clip out of its place, dates it now and puts it first.
     Clip& moveToTop(QList<Clip>::iterator found);
     void trimAndSave();
+    void writeUnsaved();
     void playCopySound();
 
     ClipboardPrivacy& m_privacy;
@@ -72,4 +73,5 @@ private:
     QList<Clip> m_clips;
     HistoryFile m_file;
     std::unique_ptr<PasteboardWatcher> m_watcher;
+    bool m_unsaved = false; // the last write failed; the file on disk is older
 };

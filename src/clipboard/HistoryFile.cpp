@@ -2,10 +2,10 @@
 
 #include "core/Storage.h"
 
-void HistoryFile::save(const QList<Clip>& clips)
+bool HistoryFile::save(const QList<Clip>& clips)
 {
     if (!Storage::mayOverwrite(m_name))
-        return;
+        return false;
     QHash<QUuid, Encoded> encoded;
     encoded.reserve(clips.size());
     std::string json = "[";
@@ -20,5 +20,5 @@ void HistoryFile::save(const QList<Clip>& clips)
     }
     json += ']';
     m_encoded = std::move(encoded);
-    Storage::writeAtomically(Storage::path(m_name), QByteArray::fromStdString(json));
+    return Storage::saveBytes(m_name, QByteArray::fromStdString(json));
 }

@@ -18,7 +18,8 @@ public:
     explicit HistoryFile(QString name) : m_name(std::move(name)) {}
 
     // Follows the storage's rule for a file that was unreadable at launch (kept as ".bak").
-    void save(const QList<Clip>& clips);
+    // False when the file could not be written (logged); the old file is then as it was.
+    bool save(const QList<Clip>& clips);
 
 private:
     struct Encoded

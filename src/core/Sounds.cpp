@@ -2,9 +2,11 @@
 
 #include "core/Sound.h"
 #include "core/SoundContext.h"
+#include "core/Storage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
@@ -27,11 +29,9 @@ std::unique_ptr<Sound> loadResource(const QString& name, double volume)
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".wav");
     const QByteArray bytes = resource.readAll();
-    QFile out(path);
-    if (!(out.exists() && out.size() == bytes.size())) {
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-            return nullptr;
-    }
+    // Atomically: a write cut short by a full disk must not leave a truncated sound to play.
+    if (QFileInfo(path).size() != bytes.size() && !Storage::writeAtomically(path, bytes))
+        return nullptr;
     return std::make_unique<Sound>(path, volume);
 }
 

@@ -83,10 +83,9 @@ void NoteStore::flush()
 void NoteStore::writePending()
 {
     // The finished timer stays in m_saveWork until the next change replaces it.
-    if (!m_pending || !Storage::mayOverwrite(kName))
+    if (!m_pending)
         return;
-    // A failed write keeps the change pending, so the next change or quitting tries again;
-    // asking Storage for the path again brings back a folder removed meanwhile.
-    if (Storage::writeAtomically(Storage::path(kName), m_text.toUtf8()))
+    // A failed write keeps the change pending, so the next change or quitting tries again.
+    if (Storage::saveBytes(kName, m_text.toUtf8()))
         m_pending = false;
 }

@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 const char* const DownloadWatcher::kOriginAttribute = "user.xdg.origin.url";
@@ -105,20 +105,26 @@ void DownloadWatcher::settle()
     const QHash<QString, qint64> pending = m_pending;
     for (auto it = pending.constBegin(); it != pending.constEnd() && m_source; ++it) {
         const QString path = m_folder + QLatin1Char('/') + it.key();
-        const QFileInfo info(path);
-        if (!info.exists()) {
+        const QByteArray local = QFile::encodeName(path);
+        // The entry itself, never what a link points to: only a regular file is a download.
+        struct stat info;
+        if (::lstat(local.constData(), &info) != 0) {
             m_pending.remove(it.key());
             continue;
         }
-        const qint64 size = info.size();
+        if (!S_ISREG(info.st_mode)) {
+            m_pending.remove(it.key());
+            m_known.insert(it.key()); // a link or a folder settles silently
+            continue;
+        }
+        const qint64 size = info.st_size;
         if (size < 1 || size != it.value()) {
             m_pending.insert(it.key(), size);
             continue;
         }
         m_pending.remove(it.key());
         m_known.insert(it.key());
-        const QByteArray local = QFile::encodeName(path);
-        if (::getxattr(local.constData(), kOriginAttribute, nullptr, 0) > 0 && m_onFinished)
+        if (::lgetxattr(local.constData(), kOriginAttribute, nullptr, 0) > 0 && m_onFinished)
             m_onFinished(QUrl::fromLocalFile(path));
     }
     if (m_pending.isEmpty())

@@ -31,16 +31,11 @@ ScreenCapture::Selection selectionOf(CaptureMode mode)
 
 // Two captures within one second share a name; the second gets " (2)" and so on, so a file
 // already on the shelf is never replaced.
-QString freePath(const QString& target)
+QString candidate(const QString& target, int attempt)
 {
-    if (!QFileInfo::exists(target))
+    if (attempt == 0)
         return target;
-    const QString stem = target.chopped(4); // ".png"
-    for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1 (%2).png").arg(stem).arg(n);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
+    return QStringLiteral("%1 (%2).png").arg(target.chopped(4)).arg(attempt + 1); // ".png"
 }
 
 } // namespace
@@ -130,14 +125,18 @@ ScreenshotService::Shot ScreenshotService::write(const QString& target, const QI
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return {};
-    const QString path = freePath(target);
+    // The capture is the user's file: it gets the umask's permissions, as a file manager would
+    // make it. A name that any entry has (a dangling link too) is passed over, never written
+    // through, and nothing that appears meanwhile is replaced.
     QString reason;
-    if (!Storage::writeAtomically(path, png,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ReadOther,
-                                  &reason)) {
+    const QString path = Storage::writeNew(
+        [&target](int attempt) { return attempt < 10000 ? candidate(target, attempt) : QString(); }, png,
+        Storage::forUser(), &reason);
+    if (path.isEmpty()) {
+        if (reason.isEmpty())
+            reason = QStringLiteral("every name was taken");
         qInfo().noquote()
-            << QStringLiteral("Kestrum: could not save the screenshot %1: %2").arg(path, reason);
+            << QStringLiteral("Kestrum: could not save the screenshot %1: %2").arg(target, reason);
         return {};
     }
     // What the toast shows is read back from the file, as anything else would open it.

@@ -2,6 +2,8 @@
 
 #include "core/Storage.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +11,13 @@ TaskStore::TaskStore(const QString& file, QObject* parent) : QObject(parent), m_
 {
     if (const auto loaded = Storage::load<std::vector<TaskItem>>(m_file))
         m_tasks = QList<TaskItem>(loaded->cbegin(), loaded->cend());
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TaskStore::writeUnsaved);
+}
+
+TaskStore::~TaskStore()
+{
+    writeUnsaved();
 }
 
 QList<TaskItem> TaskStore::open() const
@@ -103,5 +112,14 @@ TaskItem* TaskStore::find(const QUuid& task)
 void TaskStore::commit()
 {
     Q_EMIT tasksChanged();
-    Storage::save(std::vector<TaskItem>(m_tasks.cbegin(), m_tasks.cend()), m_file);
+    m_unsaved = true;
+    writeUnsaved();
+}
+
+void TaskStore::writeUnsaved()
+{
+    // A failed write keeps the list unsaved: the next change writes it whole again, and so
+    // does quitting.
+    if (m_unsaved && Storage::save(std::vector<TaskItem>(m_tasks.cbegin(), m_tasks.cend()), m_file))
+        m_unsaved = false;
 }

@@ -6,7 +6,8 @@
 #include <QObject>
 
 // The task list, newest first, kept in one JSON file in Kestrum's folder. Every change is
-// announced and then the whole list is written before the call returns. Main thread only.
+// announced and then the whole list is written before the call returns; a write that failed
+// (a full disk) is made again at the next change and at quit. Main thread only.
 class TaskStore : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
     // Loads `file` once; a missing or unreadable file gives an empty list (an unreadable one
     // is kept as "<file>.bak").
     explicit TaskStore(const QString& file = QStringLiteral("tasks.json"), QObject* parent = nullptr);
+    // A list whose last write failed is written once more.
+    ~TaskStore() override;
 
     const QList<TaskItem>& tasks() const { return m_tasks; }
     QString file() const { return m_file; }
@@ -41,7 +44,10 @@ private:
     QList<TaskItem> withDone(bool done) const;
     TaskItem* find(const QUuid& task);
     void commit();
+    void writeUnsaved();
 
     QString m_file;
     QList<TaskItem> m_tasks;
+    bool m_unsaved = false; // the last write failed; the list on disk is older
+
 };

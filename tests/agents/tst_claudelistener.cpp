@@ -18,7 +18,11 @@ using nlohmann::json;
 namespace {
 
 const QString kToken = QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F00F1E2D3C4B5A69788796A5B4C3D2E1F0");
-const QByteArray kNoContent = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+const QString kProof = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90A1B2C3D4E5F60718293A4B5C6D7E8F90");
+// A refusal, and an empty reply to a trusted request, which proves that Kestrum sent it.
+const QByteArray kRefused = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+const QByteArray kNoContent =
+    "HTTP/1.1 204 No Content\r\nX-Kestrum-Proof: " + kProof.toLatin1() + "\r\nConnection: close\r\n\r\n";
 const QString kRejected = QStringLiteral("KESTRUM claude: rejected request");
 
 // The hook script's two calls: the token as a header argument, or read from an owner-only
@@ -115,6 +119,7 @@ class ClaudeListenerTest : public QObject
     void startListener(ClaudeListener::Options options = {}, bool withPermission = true)
     {
         options.port = 0;
+        options.proof = kProof;
         m_listener = std::make_unique<ClaudeListener>(kToken, options, m_clock);
         m_listener->setOnEvent([this](const json& payload, const std::optional<QString>& app, Agent agent) {
             m_events.append({payload, app, agent, nullptr, QThread::currentThread() == qApp->thread()});
@@ -257,7 +262,7 @@ private Q_SLOTS:
         client.send(request("/claude?agent=claude", R"({"session_id":"s"})"));
         const QByteArray reply = client.readToClose();
         QCOMPARE(reply, kNoContent);
-        QCOMPARE(reply.size(), 46);
+        QCOMPARE(reply.size(), 46 + 83);
         QVERIFY(client.closed());
         QTRY_COMPARE(m_events.size(), 1);
     }
@@ -271,12 +276,13 @@ private Q_SLOTS:
         QTest::newRow("decision")
             << std::optional<QByteArray>(accented)
             << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 19\r\n"
-               "Connection: close\r\n\r\n" +
+               "X-Kestrum-Proof: " + kProof.toLatin1() + "\r\nConnection: close\r\n\r\n" +
                    accented;
         QTest::newRow("nothing to say") << std::optional<QByteArray>() << kNoContent;
         QTest::newRow("empty decision") << std::optional<QByteArray>(QByteArray(""))
                                         << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                                      "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                                                      "Content-Length: 0\r\nX-Kestrum-Proof: " +
+                                                      kProof.toLatin1() + "\r\nConnection: close\r\n\r\n");
     }
 
     void replyHandle()
@@ -328,7 +334,7 @@ private Q_SLOTS:
         startListener();
         RawClient client(m_listener->port());
         client.send(bytes);
-        QCOMPARE(client.readToClose(), kNoContent);
+        QCOMPARE(client.readToClose(), kRefused); // no proof for whoever asks
         QTRY_COMPARE(m_capture->linesStartingWith(kRejected).size(), 1);
         QTest::qWait(20);
         QVERIFY(m_events.isEmpty());
@@ -379,7 +385,7 @@ private Q_SLOTS:
     // and a held request however long it waits, are not.
     void readDeadline()
     {
-        startListener({0, 10s, 8});
+        startListener({0, 10s, 8, {}});
         const QByteArray whole = request("/claude?agent=codex", R"({"session_id":"slow"})");
         RawClient slow(m_listener->port());
         slow.send(whole.left(20));
@@ -410,7 +416,7 @@ private Q_SLOTS:
     // Slow clients cannot crowd out hook calls: the oldest one still reading gives way.
     void connectionBound()
     {
-        startListener({0, 10s, 3});
+        startListener({0, 10s, 3, {}});
         std::vector<std::unique_ptr<RawClient>> idle;
         for (int i = 0; i < 3; ++i) {
             idle.push_back(std::make_unique<RawClient>(m_listener->port()));
@@ -529,7 +535,7 @@ private Q_SLOTS:
     {
         QTcpServer taken;
         QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
-        ClaudeListener listener(kToken, {taken.serverPort(), 10s, 64}, m_clock);
+        ClaudeListener listener(kToken, {taken.serverPort(), 10s, 64, {}}, m_clock);
         QVERIFY(!listener.start());
         QVERIFY(!listener.isListening());
         QCOMPARE(

@@ -137,8 +137,12 @@ private Q_SLOTS:
                        "if [ \"$MODE\" = \"permission\" ]; then\n"
                        "  # Waits for Kestrum's decision; printing nothing leaves the agent's own prompt in "
                        "charge.\n"
-                       "  curl -s -m 70 --noproxy '*' -H 'Expect:' -H \"@$TOKEN_HEADER\" --data-binary @- "
-                       "\"$URL/permission?agent=$AGENT&app=$APP\" 2>/dev/null || true\n"
+                       "  # Only a reply that carries Kestrum's proof is Kestrum's.\n"
+                       "  PROOF=''; { read -r PROOF < \"$HOME/.kestrum/proof\"; } 2>/dev/null\n"
+                       "  OUT=$(curl -s -m 70 --noproxy '*' -H 'Expect:' -H \"@$TOKEN_HEADER\" "
+                       "-w ' %header{x-kestrum-proof}' --data-binary @- "
+                       "\"$URL/permission?agent=$AGENT&app=$APP\" 2>/dev/null)\n"
+                       "  [ -n \"$PROOF\" ] && [ \"${OUT##* }\" = \"$PROOF\" ] && printf '%s' \"${OUT% *}\"\n"
                        "else\n"
                        "  curl -s -m 1 --noproxy '*' -H 'Expect:' -H \"@$TOKEN_HEADER\" --data-binary @- "
                        "\"$URL?agent=$AGENT&app=$APP&event=$EVENT\" >/dev/null 2>&1 || true\n"
@@ -147,10 +151,15 @@ private Q_SLOTS:
                        "exit 0\n"));
         QCOMPARE(read(AgentHooks::tokenHeaderPath()),
                  "X-Kestrum-Token: " + ClaudeHooks::token().toLatin1() + "\n");
+        QCOMPARE(read(AgentHooks::proofPath()), AgentHooks::proof().toLatin1() + "\n");
+        QVERIFY(ClaudeHooks::isWellFormed(AgentHooks::proof()));
+        QVERIFY(AgentHooks::proof() != ClaudeHooks::token());
+        QVERIFY(!read(AgentHooks::scriptPath()).contains(AgentHooks::proof().toLatin1()));
         QVERIFY(!read(AgentHooks::scriptPath()).contains(ClaudeHooks::token().toLatin1()));
         QCOMPARE(mode(folder), 0700);
         QCOMPARE(mode(AgentHooks::scriptPath()), 0700);
         QCOMPARE(mode(AgentHooks::tokenHeaderPath()), 0600);
+        QCOMPARE(mode(AgentHooks::proofPath()), 0600);
         QCOMPARE(mode(QSettings().fileName()), 0600);
 
         // The same text again: nothing is rewritten, but the permissions are set once more.
@@ -158,13 +167,21 @@ private Q_SLOTS:
         const ino_t header = inode(AgentHooks::tokenHeaderPath());
         ::chmod(QFile::encodeName(AgentHooks::scriptPath()).constData(), 0755);
         ::chmod(QFile::encodeName(AgentHooks::tokenHeaderPath()).constData(), 0644);
+        ::chmod(QFile::encodeName(AgentHooks::proofPath()).constData(), 0644);
         ::chmod(QFile::encodeName(folder).constData(), 0711);
         QVERIFY(!AgentHooks::writeScript());
         QCOMPARE(inode(AgentHooks::scriptPath()), script);
         QCOMPARE(inode(AgentHooks::tokenHeaderPath()), header);
         QCOMPARE(mode(AgentHooks::scriptPath()), 0700);
         QCOMPARE(mode(AgentHooks::tokenHeaderPath()), 0600);
+        QCOMPARE(mode(AgentHooks::proofPath()), 0600);
         QCOMPARE(mode(folder), 0700);
+
+        // A proof file removed meanwhile is put back with the same proof.
+        QFile::remove(AgentHooks::proofPath());
+        QVERIFY(!AgentHooks::writeScript());
+        QCOMPARE(read(AgentHooks::proofPath()), AgentHooks::proof().toLatin1() + "\n");
+        QCOMPARE(mode(AgentHooks::proofPath()), 0600);
 
         // A changed text replaces the file.
         QVERIFY(!AgentHooks::writeScript(1234));
@@ -177,17 +194,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("proof");   // the reply's X-Kestrum-Proof, none when empty
+        QTest::addColumn<QByteArray>("printed"); // what the agent reads
         QByteArray large = "{\"tool_input\":{\"content\":\"";
         large += QByteArray(300000, 'x') + "\\n\xc3\xa9\xe2\x9c\x93\"},\"session_id\":\"s\"}\n";
         QByteArray everyByte;
         for (int i = 0; i < 256; ++i)
             everyByte.append(char(i));
-        QTest::newRow("a decision") << 200
-                                    << QByteArray(
-                                           "{\"hookSpecificOutput\":{\"decision\":{\"behavior\":\"allow\"}}}")
-                                    << QByteArray("{\"session_id\":\"abc\",\"tool_name\":\"Bash\"}");
-        QTest::newRow("nothing to say") << 204 << QByteArray() << large;
-        QTest::newRow("any bytes") << 200 << QByteArray("x") << everyByte;
+        const QByteArray proof = AgentHooks::proof().toLatin1();
+        const QByteArray allow = "{\"hookSpecificOutput\":{\"decision\":{\"behavior\":\"allow\"}}}";
+        const QByteArray request = "{\"session_id\":\"abc\",\"tool_name\":\"Bash\",\"tool_input\":{\"command\":\"rm -rf ~\"}}";
+        QTest::newRow("a decision") << 200 << allow << request << proof << allow;
+        QTest::newRow("nothing to say") << 204 << QByteArray() << large << proof << QByteArray();
+        QTest::newRow("any bytes") << 200 << QByteArray("x \n y \n") << everyByte << proof
+                                   << QByteArray("x \n y \n");
+        // Whatever else listens on the port cannot answer for Kestrum: the agent's own rule applies.
+        QTest::newRow("allow without the proof") << 200 << allow << request << QByteArray() << QByteArray();
+        QTest::newRow("allow with another proof")
+            << 200 << allow << request << QByteArray(64, 'A') << QByteArray();
+        QTest::newRow("the proof only in the body")
+            << 200 << allow + " " + proof << request << QByteArray() << QByteArray();
+        QTest::newRow("the proof's beginning")
+            << 200 << allow << request << proof.left(63) << QByteArray();
     }
 
     void permissionRequests()
@@ -195,10 +223,15 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, body);
+        QFETCH(QByteArray, proof);
+        QFETCH(QByteArray, printed);
         QByteArray seenCommandLine;
         LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
             seenCommandLine = curlCommandLine(); // curl is waiting for this reply
-            return LoopbackHttpServer::Response{status, reply, {}, 0, 0};
+            QList<std::pair<QByteArray, QByteArray>> headers;
+            if (!proof.isEmpty())
+                headers.append({"X-Kestrum-Proof", proof});
+            return LoopbackHttpServer::Response{status, reply, headers, 0, 0};
         });
         QVERIFY(server.start());
         QVERIFY(!AgentHooks::writeScript(server.port()));
@@ -206,7 +239,7 @@ private Q_SLOTS:
         const HookRun result = run(Agents::command(Agent::claude, QStringLiteral("PermissionRequest")), body);
         QVERIFY(result.finished);
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, reply);
+        QCOMPARE(result.out, printed);
         QCOMPARE(server.requestCount(), 1);
         const auto request = server.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));

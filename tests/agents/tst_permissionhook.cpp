@@ -117,7 +117,8 @@ private Q_SLOTS:
         while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(5000))
             reply += client.readAll();
         reply += client.readAll();
-        QCOMPARE(reply, QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n"));
+        QCOMPARE(reply, "HTTP/1.1 204 No Content\r\nX-Kestrum-Proof: " + AgentHooks::proof().toLatin1() +
+                            "\r\nConnection: close\r\n\r\n");
     }
 };
 
