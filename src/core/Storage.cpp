@@ -63,9 +63,11 @@ bool copyAside(const QString& name)
 // delayed write error shows only in the sync. A file system that cannot sync is no failure.
 bool flushed(QFileDevice& file, QString* error)
 {
+    errno = 0;
     if (!file.flush()) {
+        // Qt's own text is "Unknown error" for some failures (a file too large); the system's is not.
         if (error)
-            *error = file.errorString();
+            *error = errno != 0 ? qt_error_string(errno) : file.errorString();
         return false;
     }
     if (::fdatasync(file.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "agents/AgentHooks.h"
@@ -5,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -13,6 +17,7 @@
 using ojson = nlohmann::ordered_json;
 
 Q_DECLARE_METATYPE(Agent)
+Q_DECLARE_METATYPE(FullDisk::Kind)
 
 // A rewrite that must succeed, showing its error when it does not.
 #define QVERIFY_OK(expression)                                                                               \
@@ -89,6 +94,7 @@ private Q_SLOTS:
         for (const char* folder : {".claude", ".codex", ".gemini", ".cursor", ".kestrum", "dotfiles"})
             QDir(QDir::homePath() + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();
         AgentHooks::setClaudeOverride(std::nullopt);
+        AgentHooks::setBeforeReplace({});
     }
 
     void rewrites_data()
@@ -388,6 +394,128 @@ private Q_SLOTS:
                  QStringLiteral("~/dotfiles/nested%1/c.json isn't valid JSON, so Kestrum left it alone.")
                      .arg(QDir::homePath()));
         AgentHooks::setClaudeOverride(std::nullopt);
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<FullDisk::Kind>("disk");
+        QTest::addColumn<bool>("backedUp"); // a backup from an earlier connection is there
+        for (const auto& [name, kind] : {std::pair{"file size limit", FullDisk::Kind::fileSizeLimit},
+                                         std::pair{"full tmpfs", FullDisk::Kind::smallTmpfs}}) {
+            QTest::addRow("%s, first connection", name) << kind << false;
+            QTest::addRow("%s, backed up before", name) << kind << true;
+        }
+    }
+
+    // Connecting on a full disk fails with the reason and leaves the user's settings (and any
+    // backup) exactly as they were; with room again it goes through.
+    void fullDisk()
+    {
+        QFETCH(FullDisk::Kind, disk);
+        QFETCH(bool, backedUp);
+        const QByteArray original = "{\"theme\": \"dark\", \"permissions\": {\"allow\": [\"" +
+                                    QByteArray(600, 'x') + "\"]}}\n";
+        const QString file = settings(Agent::claude);
+        const QString backup = AgentHooks::backupPath(Agent::claude);
+        const auto report = FullDisk::inChild([&] {
+            const QString folder = QFileInfo(file).absolutePath();
+            FullDisk full(disk, {folder});
+            if (!full.ready())
+                return QByteArray("skip");
+            QJsonObject result;
+            put(file, original);
+            if (backedUp)
+                put(backup, "{\"theme\": \"light\"}");
+            const auto scriptError = AgentHooks::writeScript(); // current before the disk fills
+            result[QStringLiteral("script")] = scriptError ? scriptError->description() : QString();
+            const QStringList before = FullDisk::entries(folder);
+            full.fill();
+            const auto error = AgentHooks::rewrite(Agent::claude, true);
+            result[QStringLiteral("error")] = error ? error->description() : QString();
+            result[QStringLiteral("file")] = QString::fromUtf8(read(file));
+            result[QStringLiteral("backup")] = exists(backup) ? QString::fromUtf8(read(backup)) : QStringLiteral("none");
+            result[QStringLiteral("entriesKept")] = FullDisk::entries(folder) == before;
+            // The next start finds the user's settings and no entries of ours.
+            const auto loaded = AgentHooks::load(Agent::claude);
+            result[QStringLiteral("nextStart")] = loaded ? QString::fromStdString(loaded->dump()) : QString();
+            result[QStringLiteral("installedMeanwhile")] = AgentHooks::isInstalled(Agent::claude);
+            full.makeRoom();
+            const auto later = AgentHooks::rewrite(Agent::claude, true);
+            result[QStringLiteral("later")] = later ? later->description() : QString();
+            result[QStringLiteral("installed")] = AgentHooks::isInstalled(Agent::claude);
+            result[QStringLiteral("backupAfter")] = QString::fromUtf8(read(backup));
+            return QJsonDocument(result).toJson();
+        });
+        QVERIFY(report);
+        if (*report == "skip")
+            QSKIP("this machine does not allow a tmpfs to be mounted");
+        const QJsonObject result = QJsonDocument::fromJson(*report).object();
+        QCOMPARE(result[QStringLiteral("script")].toString(), QString());
+        const QString error = result[QStringLiteral("error")].toString();
+        const QString action = backedUp ? QStringLiteral("write") : QStringLiteral("back up");
+        QVERIFY2(error.startsWith(QStringLiteral("Kestrum couldn't %1 ~/.claude/settings.json: ").arg(action)),
+                 qPrintable(error));
+        QCOMPARE(result[QStringLiteral("file")].toString().toUtf8(), original);
+        QCOMPARE(result[QStringLiteral("backup")].toString(),
+                 backedUp ? QStringLiteral("{\"theme\": \"light\"}") : QStringLiteral("none"));
+        QVERIFY(result[QStringLiteral("entriesKept")].toBool());
+        QCOMPARE(result[QStringLiteral("nextStart")].toString().toStdString(), ojson::parse(original.toStdString()).dump());
+        QVERIFY(!result[QStringLiteral("installedMeanwhile")].toBool());
+        QCOMPARE(result[QStringLiteral("later")].toString(), QString());
+        QVERIFY(result[QStringLiteral("installed")].toBool());
+        QCOMPARE(result[QStringLiteral("backupAfter")].toString().toUtf8(),
+                 backedUp ? QByteArray("{\"theme\": \"light\"}") : original);
+    }
+
+    void aChangeDuringTheRewriteIsKept_data()
+    {
+        QTest::addColumn<bool>("byRename"); // an editor's atomic save, else a write in place
+        QTest::newRow("saved in place") << false;
+        QTest::newRow("saved by rename") << true;
+    }
+
+    // The agent or an editor saving the file while Kestrum rewrites it: both changes survive.
+    void aChangeDuringTheRewriteIsKept()
+    {
+        QFETCH(bool, byRename);
+        const QString file = settings(Agent::claude);
+        QVERIFY(put(file, "{\"theme\":\"dark\"}"));
+        int calls = 0;
+        AgentHooks::setBeforeReplace([&] {
+            if (++calls > 1)
+                return;
+            const QByteArray saved = "{\"theme\":\"dark\",\"model\":\"opus\"}";
+            if (byRename) {
+                QVERIFY(write(file + QStringLiteral(".tmp"), saved));
+                QVERIFY(::rename(QFile::encodeName(file + QStringLiteral(".tmp")).constData(),
+                                 QFile::encodeName(file).constData()) == 0);
+            } else {
+                QVERIFY(write(file, saved));
+            }
+        });
+        QVERIFY_OK(AgentHooks::rewrite(Agent::claude, true));
+        QCOMPARE(calls, 2);
+        const ojson root = ojson::parse(read(file).toStdString());
+        QCOMPARE(root.value("model", ""), std::string("opus"));
+        QCOMPARE(root.value("theme", ""), std::string("dark"));
+        QVERIFY(AgentHooks::isInstalled(Agent::claude));
+        // The backup holds the file as Kestrum first found it.
+        QCOMPARE(read(AgentHooks::backupPath(Agent::claude)), QByteArray("{\"theme\":\"dark\"}"));
+    }
+
+    void aFileThatKeepsChangingIsLeftAlone()
+    {
+        const QString file = settings(Agent::claude);
+        QVERIFY(put(file, "{}"));
+        int calls = 0;
+        AgentHooks::setBeforeReplace([&] { QVERIFY(write(file, "{\"n\":" + QByteArray::number(++calls) + "}")); });
+        const auto error = AgentHooks::rewrite(Agent::claude, true);
+        QVERIFY(error);
+        QCOMPARE(error->description(), QStringLiteral("Kestrum couldn't write ~/.claude/settings.json: it kept "
+                                                      "changing while Kestrum was updating it."));
+        QCOMPARE(read(file), "{\"n\":" + QByteArray::number(calls) + "}");
+        QVERIFY(calls > 1);
+        QVERIFY(!AgentHooks::isInstalled(Agent::claude));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "FakeWorkspace.h"
+#include "FullDisk.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "TestMain.h"
@@ -14,6 +15,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -81,7 +85,24 @@ QString historyFile()
     return Storage::path(ClipboardStore::file);
 }
 
+// The clips' texts in the history file, or "unreadable".
+QJsonValue textsOnDisk()
+{
+    QFile file(historyFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unreadable");
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isArray())
+        return QStringLiteral("unreadable");
+    QJsonArray texts;
+    for (const QJsonValue& clip : document.array())
+        texts.append(clip[QStringLiteral("text")]);
+    return texts;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FullDisk::Kind)
 
 class ClipboardStoreTest : public QObject
 {
@@ -547,6 +568,59 @@ private Q_SLOTS:
         run({"t:next"});
         QVERIFY(!contents(historyFile()).contains(red.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
         QVERIFY(QFileInfo::exists(historyFile()));
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<FullDisk::Kind>("disk");
+        QTest::addColumn<bool>("quit"); // else the next change brings the file up to date
+        for (const auto& [name, kind] : {std::pair{"file size limit", FullDisk::Kind::fileSizeLimit},
+                                         std::pair{"full tmpfs", FullDisk::Kind::smallTmpfs}}) {
+            QTest::addRow("%s, then a copy", name) << kind << false;
+            QTest::addRow("%s, then quit", name) << kind << true;
+        }
+    }
+
+    // A copy that the disk cannot take is still recorded: the file keeps the history as it was,
+    // the next start reads that, and the history is written once there is room again.
+    void fullDisk()
+    {
+        QFETCH(FullDisk::Kind, disk);
+        QFETCH(bool, quit);
+        const QString first = QString(600, u'a');
+        const auto report = FullDisk::inChild([&] {
+            store.reset();
+            FullDisk full(disk, {Storage::folder()});
+            if (!full.ready())
+                return QByteArray("skip");
+            QJsonObject result;
+            LogCapture log;
+            store = open();
+            run({QStringLiteral("t:") + first});
+            full.fill();
+            run({QStringLiteral("t:second")});
+            result[QStringLiteral("inMemory")] = QJsonArray::fromStringList(summary(store->clips()));
+            result[QStringLiteral("afterFailure")] = textsOnDisk();
+            result[QStringLiteral("log")] = log.linesStartingWith(QStringLiteral("Kestrum")).join(u'|');
+            result[QStringLiteral("nextStart")] = QJsonArray::fromStringList(summary(open()->clips()));
+            full.makeRoom();
+            if (!quit)
+                run({QStringLiteral("t:third")});
+            store.reset();
+            result[QStringLiteral("final")] = textsOnDisk();
+            return QJsonDocument(result).toJson();
+        });
+        QVERIFY(report);
+        if (*report == "skip")
+            QSKIP("this machine does not allow a tmpfs to be mounted");
+        const QJsonObject result = QJsonDocument::fromJson(*report).object();
+        QCOMPARE(result[QStringLiteral("inMemory")], QJsonArray({"second", first}));
+        QCOMPARE(result[QStringLiteral("afterFailure")], QJsonArray({first}));
+        QVERIFY2(result[QStringLiteral("log")].toString().startsWith(QStringLiteral("Kestrum: could not save clipboard.json: ")),
+                 qPrintable(result[QStringLiteral("log")].toString()));
+        QCOMPARE(result[QStringLiteral("nextStart")], QJsonArray({first}));
+        QCOMPARE(result[QStringLiteral("final")],
+                 quit ? QJsonArray({"second", first}) : QJsonArray({"third", "second", first}));
     }
 };
 

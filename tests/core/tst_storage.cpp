@@ -1,4 +1,6 @@
+#include "FullDisk.h"
 #include "LogCapture.h"
+#include "TestFiles.h"
 #include "TestMain.h"
 #include "core/JsonQt.h"
 #include "core/Storage.h"
@@ -6,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sys/stat.h>
 
@@ -48,9 +53,18 @@ void put(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+const QByteArray kOriginal = R"({"title":"what the user had","count":7})";
+
+QJsonArray array(const QStringList& names)
+{
+    return QJsonArray::fromStringList(names);
+}
+
 const QString kUnreadableLine = QStringLiteral("Kestrum: %1 was unreadable at launch; kept a .bak copy before saving");
 
 } // namespace
+
+Q_DECLARE_METATYPE(FullDisk::Kind)
 
 class StorageTest : public QObject
 {
@@ -176,6 +190,101 @@ private Q_SLOTS:
         QCOMPARE(Storage::load<Record>(name)->title, QStringLiteral("kept"));
         QCOMPARE(QDir(Storage::folder()).entryList({QStringLiteral("encode.json*")}, QDir::Files),
                  QStringList{name});
+    }
+
+    void failedWrites_data()
+    {
+        QTest::addColumn<FullDisk::Kind>("disk");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("call");
+        const std::pair<const char*, FullDisk::Kind> disks[] = {{"file size limit", FullDisk::Kind::fileSizeLimit},
+                                                                {"full tmpfs", FullDisk::Kind::smallTmpfs}};
+        for (const auto& [disk, kind] : disks) {
+            // Below Qt's 16 KB write buffer a write only fills memory and fails at the flush;
+            // above it the write itself fails part-way.
+            for (int size : {8000, 40000}) {
+                for (const char* call : {"writeAtomically", "save", "copy", "writeNew"})
+                    QTest::addRow("%s, %d bytes, %s", disk, size, call) << kind << size << QString::fromLatin1(call);
+            }
+        }
+    }
+
+    // A write that the disk cannot take leaves the target as it was, says why and leaves no
+    // temporary file behind.
+    void failedWrites()
+    {
+        QFETCH(FullDisk::Kind, disk);
+        QFETCH(int, size);
+        QFETCH(QString, call);
+        const QString name = call + QStringLiteral(".json");
+        const auto report = FullDisk::inChild([&] {
+            const QString folder = Storage::folder();
+            FullDisk full(disk, {folder});
+            if (!full.ready())
+                return QByteArray("skip");
+            const QString target = Storage::path(name);
+            const QString source = Storage::path(QStringLiteral("source"));
+            TestFiles::write(target, kOriginal);
+            TestFiles::write(source, QByteArray(size, 's'));
+            const QStringList before = FullDisk::entries(folder);
+            QJsonObject result;
+            LogCapture log;
+            full.fill();
+            bool ok = false;
+            QString reason;
+            if (call == QLatin1String("writeAtomically")) {
+                ok = Storage::writeAtomically(target, QByteArray(size, 'p'), Storage::ownerOnly(), &reason);
+            } else if (call == QLatin1String("save")) {
+                ok = Storage::save(Record{QString(size, u'p'), 1}, name);
+                reason = log.linesStartingWith(QStringLiteral("Kestrum")).join(u'|');
+                // A disk that stays full says so once.
+                log.clear();
+                result[QStringLiteral("again")] = Storage::save(Record{QString(size, u'q'), 2}, name);
+                result[QStringLiteral("againLog")] = array(log.linesStartingWith(QStringLiteral("Kestrum")));
+            } else if (call == QLatin1String("copy")) {
+                ok = Storage::copy(source, target, Storage::ownerOnly(), true, &reason);
+            } else {
+                const QString path = Storage::writeNew(
+                    [&](int attempt) { return attempt == 0 ? Storage::path(QStringLiteral("new.png")) : QString(); },
+                    QByteArray(size, 'n'), Storage::forUser(), &reason);
+                ok = !path.isEmpty();
+            }
+            result[QStringLiteral("ok")] = ok;
+            result[QStringLiteral("reason")] = reason;
+            result[QStringLiteral("target")] = QString::fromLatin1(TestFiles::read(target).toBase64());
+            result[QStringLiteral("before")] = array(before);
+            result[QStringLiteral("after")] = array(FullDisk::entries(folder));
+
+            // With room again the same call goes through.
+            full.makeRoom();
+            if (call == QLatin1String("save")) {
+                log.clear();
+                result[QStringLiteral("later")] = Storage::save(Record{QString(size, u'r'), 3}, name);
+                result[QStringLiteral("laterLog")] = array(log.linesStartingWith(QStringLiteral("Kestrum")));
+                result[QStringLiteral("laterTarget")] = QString::fromLatin1(TestFiles::read(target).toBase64());
+            }
+            return QJsonDocument(result).toJson();
+        });
+        QVERIFY(report);
+        if (*report == "skip")
+            QSKIP("this machine does not allow a tmpfs to be mounted");
+        const QJsonObject result = QJsonDocument::fromJson(*report).object();
+        QVERIFY(!result[QStringLiteral("ok")].toBool());
+        QCOMPARE(QByteArray::fromBase64(result[QStringLiteral("target")].toString().toLatin1()), kOriginal);
+        QCOMPARE(result[QStringLiteral("after")], result[QStringLiteral("before")]); // no temporary file stays
+        const QString reason = result[QStringLiteral("reason")].toString();
+        if (call == QLatin1String("save")) {
+            QVERIFY2(reason.startsWith(QStringLiteral("Kestrum: could not save %1: ").arg(name)), qPrintable(reason));
+            QVERIFY2(!reason.contains(u'|'), qPrintable(reason)); // one line
+            QVERIFY(!result[QStringLiteral("again")].toBool());
+            QCOMPARE(result[QStringLiteral("againLog")].toArray().size(), 0);
+            QVERIFY(result[QStringLiteral("later")].toBool());
+            QCOMPARE(result[QStringLiteral("laterLog")].toArray().size(), 0);
+            const QByteArray later = QByteArray::fromBase64(result[QStringLiteral("laterTarget")].toString().toLatin1());
+            QVERIFY(later.contains(QByteArray(size, 'r')));
+        } else {
+            QVERIFY2(reason.size() > 3, qPrintable(reason));
+        }
     }
 
     void jsonHelpersRoundTrip()

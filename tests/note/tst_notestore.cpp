@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "TestFiles.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -31,6 +34,8 @@ void put(const QByteArray& bytes)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(FullDisk::Kind)
 
 class NoteStoreTest : public QObject
 {
@@ -220,6 +225,62 @@ private Q_SLOTS:
         QVERIFY(original(backupPath()));
         QVERIFY(log.lines().contains(
             QStringLiteral("Kestrum: note.txt was unreadable at launch; kept a .bak copy before saving")));
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<FullDisk::Kind>("disk");
+        QTest::addColumn<bool>("quit"); // else the next change brings the file up to date
+        for (const auto& [name, kind] : {std::pair{"file size limit", FullDisk::Kind::fileSizeLimit},
+                                         std::pair{"full tmpfs", FullDisk::Kind::smallTmpfs}}) {
+            QTest::addRow("%s, then a change", name) << kind << false;
+            QTest::addRow("%s, then quit", name) << kind << true;
+        }
+    }
+
+    // Typing that the disk cannot take stays pending: the file keeps the last note that fitted,
+    // the next start reads it, and the text is written once there is room again.
+    void fullDisk()
+    {
+        QFETCH(FullDisk::Kind, disk);
+        QFETCH(bool, quit);
+        const QString first = QStringLiteral("Groceries: ") + QString(600, u'a');
+        const QString second = first + QStringLiteral(", bread");
+        const QString third = second + QStringLiteral(", milk");
+        const auto report = FullDisk::inChild([&] {
+            FullDisk full(disk, {Storage::folder()});
+            if (!full.ready())
+                return QByteArray("skip");
+            QJsonObject result;
+            LogCapture log;
+            {
+                NoteStore store(*clock);
+                store.setText(first);
+                clock->advance(600ms);
+                full.fill();
+                store.setText(second);
+                clock->advance(600ms);
+                result[QStringLiteral("afterFailure")] = QString::fromUtf8(TestFiles::read(notePath()));
+                result[QStringLiteral("log")] = log.linesStartingWith(QStringLiteral("Kestrum")).join(u'|');
+                result[QStringLiteral("nextStart")] = NoteStore(*clock).text();
+                full.makeRoom();
+                if (!quit) {
+                    store.setText(third);
+                    clock->advance(600ms);
+                }
+            }
+            result[QStringLiteral("final")] = QString::fromUtf8(TestFiles::read(notePath()));
+            return QJsonDocument(result).toJson();
+        });
+        QVERIFY(report);
+        if (*report == "skip")
+            QSKIP("this machine does not allow a tmpfs to be mounted");
+        const QJsonObject result = QJsonDocument::fromJson(*report).object();
+        QCOMPARE(result[QStringLiteral("afterFailure")].toString(), first);
+        QVERIFY2(result[QStringLiteral("log")].toString().startsWith(QStringLiteral("Kestrum: could not save note.txt: ")),
+                 qPrintable(result[QStringLiteral("log")].toString()));
+        QCOMPARE(result[QStringLiteral("nextStart")].toString(), first);
+        QCOMPARE(result[QStringLiteral("final")].toString(), quit ? second : third);
     }
 };
 

@@ -133,6 +133,34 @@ private Q_SLOTS:
         QVERIFY(!m_watcher->settling());
     }
 
+    // Only a regular file is a download: a link (to a finished download elsewhere, say) and a
+    // folder are never reported, whatever the entry they point to carries.
+    void linksAndFoldersAreNotDownloads()
+    {
+        const QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("real.pdf"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF");
+        file.close();
+        const QByteArray origin("https://example.org/real.pdf");
+        QCOMPARE(::setxattr(QFile::encodeName(target).constData(), DownloadWatcher::kOriginAttribute,
+                            origin.constData(), size_t(origin.size()), 0),
+                 0);
+        startWatching();
+        QVERIFY(QFile::link(target, path(QStringLiteral("linked.pdf"))));
+        QVERIFY(QFile::link(elsewhere.path(), path(QStringLiteral("linked folder"))));
+        QVERIFY(QDir().mkdir(path(QStringLiteral("new folder"))));
+        ::setxattr(QFile::encodeName(path(QStringLiteral("new folder"))).constData(),
+                   DownloadWatcher::kOriginAttribute, origin.constData(), size_t(origin.size()), 0);
+        put(QStringLiteral("real.zip"), "PK");
+        QTRY_VERIFY(m_watcher->settling());
+        for (int i = 0; i < 4; ++i)
+            tick();
+        QCOMPARE(m_reported, urls({QStringLiteral("real.zip")}));
+        QVERIFY(!m_watcher->settling());
+    }
+
     void aPartialFileReportsUnderItsFinalName()
     {
         startWatching();

@@ -8,8 +8,11 @@
 #include "shelf/ShelfStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using Selection = ScreenCapture::Selection;
@@ -199,6 +202,80 @@ private Q_SLOTS:
             QCOMPARE(QImage(paths.at(i)).pixelColor(0, 0), colors.at(i));
         QCOMPARE(shelved(), (QList<QUrl>{QUrl::fromLocalFile(paths.at(2)), QUrl::fromLocalFile(paths.at(1)),
                                          QUrl::fromLocalFile(paths.at(0))}));
+    }
+
+    void capturesFollowTheUmask_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("077") << 077 << 0600;
+        QTest::newRow("027") << 027 << 0640;
+    }
+
+    // A capture is the user's own file: as private as the user's other new files, no more open.
+    void capturesFollowTheUmask()
+    {
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        const mode_t previous = ::umask(mode_t(umask));
+        shoot(CaptureMode::screen, swatch({8, 8}, Qt::red));
+        ::umask(previous);
+        QCOMPARE(TestFiles::mode(screenshots() + QStringLiteral("/Screenshot 2026-03-07 at 14.05.09.png")), mode);
+    }
+
+    void takenNamesArePassedOver_data()
+    {
+        QTest::addColumn<QStringList>("links");     // dangling links, made before the capture
+        QTest::addColumn<QStringList>("files");     // files made before the capture
+        QTest::addColumn<QStringList>("appearing"); // files made after the name was chosen
+        QTest::addColumn<QString>("taken");         // the name the capture gets
+        const QString first = QStringLiteral("Screenshot 2026-03-07 at 14.05.09.png");
+        const QString second = QStringLiteral("Screenshot 2026-03-07 at 14.05.09 (2).png");
+        const QString third = QStringLiteral("Screenshot 2026-03-07 at 14.05.09 (3).png");
+        QTest::newRow("a dangling link") << QStringList{first} << QStringList{} << QStringList{} << second;
+        QTest::newRow("a file that appears at the chosen name")
+            << QStringList{} << QStringList{} << QStringList{first} << second;
+        QTest::newRow("a link, then a file")
+            << QStringList{first} << QStringList{} << QStringList{second} << third;
+        QTest::newRow("a file, then a link") << QStringList{second} << QStringList{first} << QStringList{} << third;
+    }
+
+    // A name that any entry has is left alone: a link is never written through, and a file that
+    // appears meanwhile is never replaced.
+    void takenNamesArePassedOver()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, appearing);
+        QFETCH(QString, taken);
+        QVERIFY(QDir().mkpath(screenshots()));
+        const QString outside = QDir::homePath() + QStringLiteral("/outside");
+        TestFiles::remove(outside);
+        QVERIFY(QDir().mkpath(outside));
+        for (const QString& name : links)
+            QVERIFY(QFile::link(outside + QLatin1Char('/') + name, screenshots() + QLatin1Char('/') + name));
+        for (const QString& name : files)
+            QVERIFY(TestFiles::write(screenshots() + QLatin1Char('/') + name, "mine"));
+
+        m_service->capture(CaptureMode::screen);
+        QVERIFY(m_capture->running());
+        for (const QString& name : appearing)
+            QVERIFY(TestFiles::write(screenshots() + QLatin1Char('/') + name, "mine"));
+        m_capture->answer(swatch({8, 8}, Qt::blue));
+        QTRY_VERIFY(!m_service->busy());
+
+        const QString path = screenshots() + QLatin1Char('/') + taken;
+        QCOMPARE(QImage(path).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(shelved(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(QDir(outside).isEmpty()); // nothing went through a link
+        for (const QString& name : links)
+            QVERIFY(QFileInfo(screenshots() + QLatin1Char('/') + name).isSymLink());
+        for (const QString& name : files + appearing)
+            QCOMPARE(TestFiles::read(screenshots() + QLatin1Char('/') + name), QByteArray("mine"));
+        // Nothing else is left in the folder, no temporary file either.
+        QCOMPARE(QDir(screenshots()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                 links.size() + files.size() + appearing.size() + 1);
     }
 
     void aRequestWhileOneRunsIsDropped()

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "LogCapture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -6,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <functional>
@@ -41,9 +45,31 @@ const QByteArray kTwoTasks = R"([
    "subtasks": [{"id": "6F1C2B9E-0D4A-4E11-9C3B-2A7D5E8F1A03", "title": "Tent", "done": false}]}
 ])";
 
+QJsonArray titles(const QList<TaskItem>& tasks)
+{
+    QJsonArray list;
+    for (const TaskItem& task : tasks)
+        list.append(task.title);
+    return list;
+}
+
+// The titles in the file, or "unreadable".
+QJsonValue titlesOnDisk()
+{
+    try {
+        QJsonArray list;
+        for (const auto& task : onDisk())
+            list.append(QString::fromStdString(task.at("title").get<std::string>()));
+        return list;
+    } catch (const nlohmann::json::exception&) {
+        return QStringLiteral("unreadable");
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(FullDisk::Kind)
 
 class TaskStoreTest : public QObject
 {
@@ -305,6 +331,62 @@ private Q_SLOTS:
         store.add(QStringLiteral("New"));
         QVERIFY(QFileInfo(path() + QStringLiteral(".bak/inside")).isDir());
         QCOMPARE(TaskStore().tasks().size(), 1);
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<FullDisk::Kind>("disk");
+        QTest::addColumn<bool>("quit"); // else the next change brings the file up to date
+        for (const auto& [name, kind] : {std::pair{"file size limit", FullDisk::Kind::fileSizeLimit},
+                                         std::pair{"full tmpfs", FullDisk::Kind::smallTmpfs}}) {
+            QTest::addRow("%s, then a change", name) << kind << false;
+            QTest::addRow("%s, then quit", name) << kind << true;
+        }
+    }
+
+    // A change that the disk cannot take is kept: the file keeps the list as it was, the next
+    // start reads that, and the change is written once there is room again.
+    void fullDisk()
+    {
+        QFETCH(FullDisk::Kind, disk);
+        QFETCH(bool, quit);
+        const auto report = FullDisk::inChild([&] {
+            FullDisk full(disk, {Storage::folder()});
+            if (!full.ready())
+                return QByteArray("skip");
+            QJsonObject result;
+            LogCapture log;
+            {
+                TaskStore store;
+                store.add(QStringLiteral("Send invoice"));
+                // Past the few hundred bytes a full disk still takes.
+                store.setNote(store.tasks().first().id, QString(600, u'n'));
+                full.fill();
+                store.add(QStringLiteral("Pack"));
+                result[QStringLiteral("inMemory")] = titles(store.tasks());
+                result[QStringLiteral("afterFailure")] = titlesOnDisk();
+                result[QStringLiteral("log")] = log.linesStartingWith(QStringLiteral("Kestrum")).join(u'|');
+                result[QStringLiteral("nextStart")] = titles(TaskStore().tasks());
+                full.makeRoom();
+                if (!quit)
+                    store.add(QStringLiteral("Call"));
+            }
+            result[QStringLiteral("final")] = titlesOnDisk();
+            result[QStringLiteral("nextStartAfter")] = titles(TaskStore().tasks());
+            return QJsonDocument(result).toJson();
+        });
+        QVERIFY(report);
+        if (*report == "skip")
+            QSKIP("this machine does not allow a tmpfs to be mounted");
+        const QJsonObject result = QJsonDocument::fromJson(*report).object();
+        QCOMPARE(result[QStringLiteral("inMemory")], QJsonArray({"Pack", "Send invoice"}));
+        QCOMPARE(result[QStringLiteral("afterFailure")], QJsonArray({"Send invoice"}));
+        QVERIFY2(result[QStringLiteral("log")].toString().startsWith(QStringLiteral("Kestrum: could not save tasks.json: ")),
+                 qPrintable(result[QStringLiteral("log")].toString()));
+        QCOMPARE(result[QStringLiteral("nextStart")], QJsonArray({"Send invoice"}));
+        const QJsonArray expected = quit ? QJsonArray({"Pack", "Send invoice"}) : QJsonArray({"Call", "Pack", "Send invoice"});
+        QCOMPARE(result[QStringLiteral("final")], expected);
+        QCOMPARE(result[QStringLiteral("nextStartAfter")], expected);
     }
 };
 
