@@ -53,13 +53,14 @@ public:
 
     // The folder of image clips' PNG files, created when missing.
     static QString imageFolder();
+    // Where an image clip's PNG lives; empty when the clip names no plain file in that folder.
+    static QString imagePath(const Clip& clip);
 
 Q_SIGNALS:
     void clipsChanged();
 
 private:
     static QList<Clip> load();
-    static QString imagePath(const Clip& clip);
     void insertAtTop(Clip clip);
     // Takes a listed clip out of its place, dates it now and puts it first.
     Clip& moveToTop(QList<Clip>::iterator found);
