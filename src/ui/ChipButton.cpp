@@ -15,7 +15,7 @@ ChipButton::ChipButton(const QString& title, std::optional<QColor> tint, std::fu
     : QAbstractButton(parent), m_tint(std::move(tint))
 {
     setText(title);
-    setFont(Theme::font(11, QFont::Medium));
+    setFont(titleFont());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
@@ -23,32 +23,76 @@ ChipButton::ChipButton(const QString& title, std::optional<QColor> tint, std::fu
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
+QFont ChipButton::titleFont()
+{
+    return Theme::font(11, QFont::Medium);
+}
+
+QColor ChipButton::textColor(const std::optional<QColor>& tint, bool hovered)
+{
+    if (tint)
+        return *tint;
+    return hovered ? Theme::text() : Theme::mute();
+}
+
+QColor ChipButton::fillColor(const std::optional<QColor>& tint, bool hovered)
+{
+    if (tint)
+        return Capsule::withOpacity(*tint, 0.16);
+    return Theme::grey(hovered ? 0.17 : 0.11);
+}
+
+QSize ChipButton::size(const QString& title)
+{
+    return {Capsule::textWidth(titleFont(), title) + 2 * kPadding, kHeight};
+}
+
+void ChipButton::paint(QPainter& painter, const QRectF& rect, const QString& title, const std::optional<QColor>& tint,
+                       bool hovered)
+{
+    Capsule::fill(painter, rect, fillColor(tint, hovered));
+    painter.save();
+    painter.setPen(textColor(tint, hovered));
+    painter.setFont(titleFont());
+    painter.drawText(rect, Qt::AlignCenter, title);
+    painter.restore();
+}
+
 QColor ChipButton::textColor() const
 {
-    if (m_tint)
-        return *m_tint;
-    return m_hover ? Theme::text() : Theme::mute();
+    return textColor(m_tint, m_hover);
 }
 
 QColor ChipButton::fillColor() const
 {
-    if (m_tint)
-        return Capsule::withOpacity(*m_tint, 0.16);
-    return Theme::grey(m_hover ? 0.17 : 0.11);
+    return fillColor(m_tint, m_hover);
+}
+
+void ChipButton::setTitle(const QString& title)
+{
+    if (title == text())
+        return;
+    setText(title);
+    setFixedSize(sizeHint());
+}
+
+void ChipButton::setTint(std::optional<QColor> tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = std::move(tint);
+    update();
 }
 
 QSize ChipButton::sizeHint() const
 {
-    return {Capsule::textWidth(font(), text()) + 2 * kPadding, kHeight};
+    return size(text());
 }
 
 void ChipButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Capsule::fill(painter, rect(), fillColor());
-    painter.setPen(textColor());
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    paint(painter, rect(), text(), m_tint, m_hover);
 }
 
 void ChipButton::enterEvent(QEnterEvent* event)

@@ -10,5 +10,7 @@ namespace FileIcons {
 
 // `size` in device-independent pixels; the image carries two pixels per point.
 QImage forPath(const QString& path, int size = 64);
+// The icon of data of no particular type.
+QImage generic(int size = 64);
 
 } // namespace FileIcons
