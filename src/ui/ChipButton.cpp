@@ -58,6 +58,14 @@ void ChipButton::paint(QPainter& painter, const QRectF& rect, const QString& tit
     painter.restore();
 }
 
+void ChipButton::setOpacity(double opacity)
+{
+    if (m_opacity == opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
 QColor ChipButton::textColor() const
 {
     return textColor(m_tint, m_hover);
@@ -92,6 +100,7 @@ QSize ChipButton::sizeHint() const
 void ChipButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(m_opacity);
     paint(painter, rect(), text(), m_tint, m_hover);
 }
 

@@ -24,6 +24,9 @@ public:
     void setTitle(const QString& title);
     void setTint(std::optional<QColor> tint);
     std::optional<QColor> tint() const { return m_tint; }
+    // How opaque the whole chip is drawn (a caller dims a chip it disabled).
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
 
     static QFont titleFont();
     static QColor textColor(const std::optional<QColor>& tint, bool hovered);
@@ -44,4 +47,5 @@ protected:
 private:
     std::optional<QColor> m_tint;
     bool m_hover = false;
+    double m_opacity = 1;
 };

@@ -38,6 +38,14 @@ QColor PillButton::fillColor() const
     return Theme::grey(m_hover ? 0.17 : 0.13);
 }
 
+void PillButton::setOpacity(double opacity)
+{
+    if (m_opacity == opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
 QSize PillButton::sizeHint() const
 {
     const int lineHeight = int(std::ceil(QFontMetricsF(font()).height()));
@@ -47,6 +55,7 @@ QSize PillButton::sizeHint() const
 void PillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(m_opacity);
     // A disabled pill keeps its look; its caller dims it as it sees fit.
     Capsule::fill(painter, rect(), fillColor());
     painter.setPen(textColor());

@@ -16,6 +16,9 @@ public:
 
     bool primary() const { return m_primary; }
     bool hovered() const { return m_hover; }
+    // How opaque the whole pill is drawn (a caller dims a pill it disabled).
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
     QColor textColor() const;
     QColor fillColor() const;
 
@@ -31,4 +34,5 @@ protected:
 private:
     bool m_primary;
     bool m_hover = false;
+    double m_opacity = 1;
 };

@@ -1,13 +1,18 @@
 #include "TestMain.h"
+#include "ui/Badge.h"
+#include "ui/ChipButton.h"
 #include "ui/ColorHex.h"
 #include "ui/Icon.h"
 #include "ui/PillButton.h"
 #include "ui/RowPressStyle.h"
 #include "ui/SymbolMap.h"
 #include "ui/Theme.h"
+#include "ui/Tween.h"
 
 #include <QEnterEvent>
 #include <QPainter>
+
+using namespace std::chrono_literals;
 
 // The small controls and helpers every tab shares.
 class ControlsTest : public QObject
@@ -82,6 +87,116 @@ private Q_SLOTS:
         pill.setEnabled(false);
         QTest::mouseClick(&pill, Qt::LeftButton, {}, pill.rect().center());
         QCOMPARE(runs, 1);
+    }
+
+    void dimmedControlsDrawFainter()
+    {
+        // A caller dims a control it turned off; the look is the same, only fainter.
+        auto centre = [](QWidget& widget) {
+            widget.resize(widget.sizeHint());
+            QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            widget.render(&image, {}, {}, QWidget::DrawChildren);
+            return image.pixelColor(3, widget.height() / 2); // the capsule, clear of the title
+        };
+        PillButton pill(QStringLiteral("Reset"), true, {});
+        const QColor full = centre(pill);
+        pill.setOpacity(0.4);
+        QCOMPARE(pill.opacity(), 0.4);
+        const QColor dim = centre(pill);
+        QVERIFY(qAbs(dim.red() - full.red() * 0.4) < 4);
+
+        ChipButton chip(QStringLiteral("Copy"), std::nullopt, {});
+        const int copyWidth = chip.width();
+        chip.setTitle(QStringLiteral("Copied"));
+        chip.setTint(Theme::ok());
+        QCOMPARE(chip.text(), QStringLiteral("Copied"));
+        QCOMPARE(chip.textColor(), Theme::ok());
+        QVERIFY(chip.width() > copyWidth); // sized to the new title
+        chip.setTitle(QStringLiteral("Copy"));
+        chip.setTint(std::nullopt);
+        QCOMPARE(chip.width(), copyWidth);
+        QCOMPARE(chip.textColor(), Theme::mute());
+        const QColor chipFull = centre(chip);
+        chip.setOpacity(0.5);
+        QVERIFY(qAbs(centre(chip).green() - chipFull.green() * 0.5) < 4);
+    }
+
+    void badgeText()
+    {
+        Badge badge(QStringLiteral("3 to do"), std::nullopt);
+        badge.setText(QStringLiteral("All done"), Theme::ok());
+        QCOMPARE(badge.text(), QStringLiteral("All done"));
+        QCOMPARE(badge.textColor(), Theme::ok());
+        badge.setText(QStringLiteral("1 to do"), std::nullopt);
+        QCOMPARE(badge.fillColor(), Theme::chip());
+
+        // Painted in a list: as wide as the widget, with the leading view before the text.
+        Badge widget(QStringLiteral("2/3"), std::nullopt);
+        widget.adjustSize();
+        QCOMPARE(Badge::sizeFor(QStringLiteral("2/3")).toSize(), widget.size());
+        QCOMPARE(Badge::sizeFor(QStringLiteral("2/3"), 12).width(), Badge::sizeFor(QStringLiteral("2/3")).width() + 17);
+        QImage image(80, 18, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QRectF leadingBox;
+        QColor leadingColour;
+        Badge::paint(painter, QPointF(0, 0), QStringLiteral("3/3"), Theme::ok(), 12,
+                     [&](QPainter&, const QRectF& box, const QColor& colour) {
+                         leadingBox = box;
+                         leadingColour = colour;
+                     });
+        painter.end();
+        QCOMPARE(leadingBox, QRectF(8, 0, 12, 18));
+        QCOMPARE(leadingColour, Theme::ok());
+        QVERIFY(image.pixelColor(4, 9) != QColor(Qt::black)); // the tinted capsule
+    }
+
+    void tweens_data()
+    {
+        QTest::addColumn<QString>("curve");
+        QTest::newRow("linear") << "linear";
+        QTest::newRow("ease out") << "easeOut";
+        QTest::newRow("spring") << "spring";
+    }
+    void tweens()
+    {
+        QFETCH(QString, curve);
+        Tween tween = curve == QLatin1String("linear")    ? Tween::linear(0.5)
+                      : curve == QLatin1String("easeOut") ? Tween::easeOut(0.2)
+                                                          : Tween::spring(0.35, 0.55);
+        QVERIFY(!tween.moving(0ms));
+        tween.animateTo(1, 1000ms);
+        QVERIFY(tween.moving(1000ms));
+        QCOMPARE(tween.value(1000ms), 0.0);
+        QCOMPARE(tween.target(), 1.0);
+        if (curve == QLatin1String("linear")) {
+            QCOMPARE(tween.value(1250ms), 0.5);
+            QCOMPARE(tween.value(1500ms), 1.0);
+            QVERIFY(!tween.moving(1500ms));
+        } else if (curve == QLatin1String("easeOut")) {
+            QVERIFY(tween.value(1100ms) > 0.6); // more than half way at half time
+            QVERIFY(!tween.moving(1200ms));
+        } else {
+            // Overshoots a little, then comes to rest within a second.
+            double highest = 0;
+            for (auto t = 1000ms; t < 2000ms; t += 5ms)
+                highest = std::max(highest, tween.value(t));
+            QVERIFY(highest > 1.05 && highest < 1.3);
+            QVERIFY(!tween.moving(2200ms));
+            QCOMPARE(tween.value(2200ms), 1.0);
+        }
+        // A new target sets off from where it stands, without a jump.
+        tween.jumpTo(0);
+        tween.animateTo(1, 0ms);
+        const double midway = tween.value(100ms);
+        tween.animateTo(0, 100ms);
+        QCOMPARE(tween.value(100ms), midway);
+        QVERIFY(!tween.moving(5000ms));
+        QCOMPARE(tween.value(5000ms), 0.0);
+        // Asking for the value it rests at starts nothing.
+        tween.animateTo(0, 6000ms);
+        QVERIFY(!tween.moving(6000ms));
     }
 
     void rowPress()
