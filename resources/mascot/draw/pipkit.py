@@ -245,9 +245,14 @@ def fit_ring(ring, curves, lines=0, hole=False, step=0.5, corner_deg=40, turn_we
                     runs.append(((start + i0) % n, j - i0))
                     i0 = None
         runs.sort(key=lambda r: -r[1])
+        def chord_dev(i, length):
+            p0, p1 = pts[i], pts[(i + length - 1) % n]
+            d = _unit(p1 - p0)
+            seg = pts[[(i + q) % n for q in range(length)]] - p0
+            return np.max(np.abs(seg[:, 0] * d[1] - seg[:, 1] * d[0]))
+
+        runs = [r for r in runs if r[1] * h >= line_len and chord_dev(*r) < 0.2]
         for (i, length) in runs[:lines]:
-            if length * h < line_len:
-                break
             a = (i + k) % n
             b = (i + length - 1 - k + n) % n
             if length - 2 * k < 3:
@@ -261,19 +266,25 @@ def fit_ring(ring, curves, lines=0, hole=False, step=0.5, corner_deg=40, turn_we
             d = _unit(p1 - p0)
             seg = pts[[(i + q) % n for q in range(m + 1)]] - p0
             dev[i] = np.max(np.abs(seg[:, 0] * d[1] - seg[:, 1] * d[0]))
-            if any(min((i - c) % n, (c - i) % n) < 3 * m for c in corners):
+            if any(min((i - c) % n, (c - i) % n) < 2 * m for c in corners):
                 dev[i] = np.inf
         taken = [(a, (b - a) % n) for a, b in line_spans]
+        # a candidate must lie clear of every span taken, on either side
+        def clear(i):
+            for a, length in taken:
+                if (i - a) % n <= length + m or (a - i) % n <= 2 * m:
+                    return False
+            return True
         for i in np.argsort(dev):
             if len(line_spans) >= lines:
                 break
             if not np.isfinite(dev[i]):
                 break
-            if all(min((i - a) % n, (a - i) % n) > length + 3 * m for a, length in taken):
+            if clear(i):
                 line_spans.append((int(i), int((i + m) % n)))
                 taken.append((int(i), m))
         if len(line_spans) < lines:
-            raise ValueError(f"found {len(line_spans)} places for {lines} lines")
+            raise ValueError(f"found {len(line_spans)} places for {lines} lines ({len(corners)} corners, {int(np.isfinite(dev).sum())} of {n} free)")
         line_spans.sort()
 
     def in_line(i):
@@ -522,7 +533,7 @@ def rings(shape):
     return out
 
 
-def subpaths(shape, counts, boxes=None, lines=None, **kw):
+def subpaths(shape, counts, boxes=None, lines=None, order=None, **kw):
     """Fits every ring of a single polygon: counts = [outline curves, hole curves...] in ring
     order (exterior, then interiors sorted by x then y); boxes likewise (optional, each ring
     fitted to its own box); lines likewise."""
@@ -530,6 +541,9 @@ def subpaths(shape, counts, boxes=None, lines=None, **kw):
     if ext is None:
         raise ValueError("expected one polygon")
     holes = sorted(holes, key=lambda r: (np.min(r[:, 0]), np.min(r[:, 1])))
+    if order:
+        # holes in the given order, each the one nearest its point
+        holes = [min(holes, key=lambda r: np.hypot(*(np.mean(r, axis=0) - np.asarray(p)))) for p in order]
     if len(holes) + 1 != len(counts):
         raise ValueError(f"{len(holes) + 1} rings for {len(counts)} counts")
     return fit_rings([(ext, False)] + [(h, True) for h in holes], counts, boxes, lines, **kw)
@@ -603,3 +617,12 @@ def show(items, png, width, height, scale=0.5):
         cr.set_source_rgb(*colour)
         cr.fill()
     surf.write_to_png(png)
+
+
+def superellipse(cx, cy, rx, ry, n=2.0, samples=720):
+    """|x/rx|^n + |y/ry|^n = 1: n 2 is an ellipse, larger n squarer."""
+    t = np.linspace(0, 2 * np.pi, samples, endpoint=False)
+    c, s = np.cos(t), np.sin(t)
+    x = cx + rx * np.sign(c) * np.abs(c) ** (2 / n)
+    y = cy + ry * np.sign(s) * np.abs(s) ** (2 / n)
+    return Polygon(np.stack([x, y], axis=1)).buffer(0)
