@@ -118,17 +118,19 @@ def build():
             fit_rings(dark_rings, [41, 4, 4, 4], [B(0.146, 0.025, 0.823, 0.248)] + sp, lines=[4, 0, 0, 0]))
 
     cupR = s["cupR"]
-    fig.add("layer4", (0.486, 0.529, 0.737), subpaths(cupR, [9], [B(0.804, 0.280, 0.939, 0.489)]), cupR)
+    cupR_subs = subpaths(cupR, [9], [B(0.804, 0.280, 0.939, 0.489)])
+    fig.add("layer4", (0.486, 0.529, 0.737), cupR_subs, cupR)
     streakR = stroke([(805, 287), (830, 289), (847, 309), (851, 359)], 5.5)
     midR = cupR.difference(streakR)
     fig.add("layer5", (0.231, 0.271, 0.478),
-            subpaths(midR, [9, 7], [B(0.804, 0.280, 0.939, 0.489), B(0.857, 0.302, 0.919, 0.391)]), midR)
+            cupR_subs + subpaths(midR, [9, 7], [B(0.804, 0.280, 0.939, 0.489), B(0.857, 0.302, 0.919, 0.391)])[1:], midR)
     fig.add("layer6", (0.176, 0.204, 0.365), subpaths(s["cushR"], [27], [B(0.738, 0.258, 0.827, 0.505)]), s["cushR"])
     cushL = s["cushL"].difference(circle(84, 420, 1.8))
     fig.add("layer7", (0.176, 0.204, 0.365),
             subpaths(cushL, [51, 4], [B(0.086, 0.257, 0.215, 0.501), B(0.087, 0.463, 0.090, 0.467)], lines=[2, 0]), cushL)
     cupL = s["cupL"]
-    fig.add("layer8", (0.494, 0.533, 0.741), subpaths(cupL, [8], [B(0.024, 0.278, 0.141, 0.468)]), cupL)
+    cupL_subs = subpaths(cupL, [8], [B(0.024, 0.278, 0.141, 0.468)])
+    fig.add("layer8", (0.494, 0.533, 0.741), cupL_subs, cupL)
     streakL = stroke([(54, 335), (58, 304), (74, 287), (97, 281)], 5.5)
     midL = cupL.difference(streakL)
     fig.add("layer9", (0.231, 0.271, 0.475),
