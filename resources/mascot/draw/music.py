@@ -25,10 +25,10 @@ def shapes():
     fistR = ellipse(758, 592, 64, 70, 10)
     footL = soften(Polygon([(300, 820), (446, 820), (440, 937.6), (308, 937.6)]), 30)
     footR = soften(Polygon([(486, 820), (632, 820), (624, 937.6), (492, 937.6)]), 30)
-    band = stroke([(152, 250), (226, 118), (466, 62), (706, 118), (776, 250)], 50, samples=40)
+    band = stroke([(152, 250), (226, 118), (466, 62), (700, 126), (768, 256)], 48, samples=40)
     cupL = ellipse(78, 357, 55, 95, 4)
     cupR = ellipse(812, 358, 63, 97, -4)
-    cushL = blob([(150, 240), (186, 280), (200, 354), (180, 430), (128, 467), (92, 452), (80, 420), (86, 340), (108, 268)])
+    cushL = blob([(150, 240), (186, 280), (200, 354), (182, 430), (132, 467), (96, 458), (80, 433), (84, 350), (108, 268)])
     cushR = ellipse(728, 360, 42, 117, -6)
     return dict(torso=torso, fistL=fistL, fistR=fistR, footL=footL, footR=footR, band=band, cupL=cupL, cupR=cupR,
                 cushL=cushL, cushR=cushR)
@@ -111,7 +111,7 @@ def build():
         x = sb[0] + (sb[2] - sb[0]) * f
         col = largest(streak).intersection(LineString([(x, 0), (x, 400)]))
         y = (col.bounds[1] + col.bounds[3]) / 2
-        specks.append(circle(x, y, 3.3))
+        specks.append(circle(x, y, 2.4))
     dark_rings = [(rings(dark)[0][0], False)] + [(rings(p)[0][0], False) for p in specks]
     sp = [None, None, None]
     fig.add("layer3", (0.196, 0.227, 0.404),
@@ -125,7 +125,7 @@ def build():
     fig.add("layer5", (0.231, 0.271, 0.478),
             cupR_subs + subpaths(midR, [9, 7], [B(0.804, 0.280, 0.939, 0.489), B(0.857, 0.302, 0.919, 0.391)])[1:], midR)
     fig.add("layer6", (0.176, 0.204, 0.365), subpaths(s["cushR"], [27], [B(0.738, 0.258, 0.827, 0.505)]), s["cushR"])
-    cushL = s["cushL"].difference(circle(84, 420, 1.8))
+    cushL = s["cushL"].difference(circle(83, 433, 1.8))
     fig.add("layer7", (0.176, 0.204, 0.365),
             subpaths(cushL, [51, 4], [B(0.086, 0.257, 0.215, 0.501), B(0.087, 0.463, 0.090, 0.467)], lines=[2, 0]), cushL)
     cupL = s["cupL"]

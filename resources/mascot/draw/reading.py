@@ -37,7 +37,7 @@ def build():
     s = shapes()
     fig = Figure("reading", W, ASPECT)
     body = largest(fillet(union(s["torso"], s["footL"].buffer(RIM, RES), s["footR"].buffer(RIM, RES),
-                                s["lap"].buffer(RIM, RES)), 20))
+                                s["lap"].buffer(RIM, RES), s["hipL"].buffer(RIM, RES), s["hipR"].buffer(RIM, RES)), 20))
     fig.add("body", INK, subpaths(body, [36], [B(0.001, 0.001, 0.999, ASPECT)], lines=[4]), body)
 
     below = union(s["footL"], s["footR"], s["lap"], s["hipL"], s["hipR"]).buffer(RIM, RES)
