@@ -28,7 +28,7 @@ def shapes():
     band = stroke([(152, 250), (226, 118), (466, 62), (700, 126), (768, 256)], 48, samples=40)
     cupL = ellipse(78, 357, 55, 95, 4)
     cupR = ellipse(812, 358, 63, 97, -4)
-    cushL = blob([(150, 240), (186, 280), (200, 354), (182, 430), (132, 467), (96, 458), (80, 433), (84, 350), (108, 268)])
+    cushL = blob([(150, 240), (186, 280), (200, 354), (182, 430), (132, 467), (98, 460), (80, 442), (80, 424), (86, 350), (108, 268)])
     cushR = ellipse(728, 360, 42, 117, -6)
     return dict(torso=torso, fistL=fistL, fistR=fistR, footL=footL, footR=footR, band=band, cupL=cupL, cupR=cupR,
                 cushL=cushL, cushR=cushR)
