@@ -24,7 +24,7 @@ public:
     struct Idle
     {
         qreal blink = 0; // 0 open to 1 closed
-        QSizeF gaze;     // pupil offset in figure units, right and down
+        QSizeF gaze{0, 0}; // pupil offset in figure units, right and down
         qreal hop = 0;   // 0 on the ground to 1 at the top of a hop
 
         static Idle at(double t);
