@@ -33,19 +33,10 @@
 
 namespace {
 
-// The default combinations, written the Linux way; the titles keep them even after the user
-// records others.
-const QStringList& captureHints()
-{
-    static const QStringList hints{QStringLiteral("Alt+Super+4"), QStringLiteral("Alt+Super+5"),
-                                   QStringLiteral("Alt+Super+3")};
-    return hints;
-}
-
 QString captureTitle(CaptureMode mode)
 {
     return QStringLiteral("Capture %1  %2")
-        .arg(CaptureModes::label(mode).toLower(), captureHints().at(int(CaptureModes::all().indexOf(mode))));
+        .arg(CaptureModes::label(mode).toLower(), Shortcuts::captureHint(mode));
 }
 
 } // namespace

@@ -29,6 +29,16 @@ const QList<ShortcutName>& tabs()
     return names;
 }
 
+QString captureHint(CaptureMode mode)
+{
+    switch (mode) {
+    case CaptureMode::area: return QStringLiteral("Alt+Super+4");
+    case CaptureMode::window: return QStringLiteral("Alt+Super+5");
+    case CaptureMode::screen: return QStringLiteral("Alt+Super+3");
+    }
+    return {};
+}
+
 } // namespace Shortcuts
 
 QList<ShortcutRow> ShortcutRow::all()

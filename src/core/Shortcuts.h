@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CaptureMode.h"
 #include "platform/HotKeys.h"
 
 #include <QList>
@@ -21,6 +22,9 @@ extern const ShortcutName captureWindow;
 extern const ShortcutName captureScreen;
 // "openTab1" .. "openTab9" on Ctrl+Alt+1 .. Ctrl+Alt+9: the n-th visible tab.
 const QList<ShortcutName>& tabs();
+// A capture's default combination as menus show it ("Alt+Super+4"); menu titles keep it also
+// after the user has recorded another.
+QString captureHint(CaptureMode mode);
 
 } // namespace Shortcuts
 

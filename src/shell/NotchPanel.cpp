@@ -15,6 +15,8 @@ NotchPanel::NotchPanel(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Qt shows tooltips only on the active window, which the panel rarely is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     m_compositing = X11Window::compositorRunning();
     // Create the native window now so that the window manager sees a panel from the first map.

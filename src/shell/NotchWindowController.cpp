@@ -8,6 +8,7 @@
 #include "shell/NotchRootView.h"
 #include "ui/NotchSpring.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -66,6 +67,8 @@ NotchWindowController::NotchWindowController(NotchStores stores, Prefs& prefs, P
     });
     // The panel grows with the open pane, so a taller pane is never clipped.
     connect(m_model.get(), &NotchModel::openHeightChanged, this, &NotchWindowController::layout);
+    // The panel's own menus and popovers are seen as they open and close.
+    qApp->installEventFilter(this);
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (QScreen* screen : screens)
@@ -192,6 +195,41 @@ void NotchWindowController::setHovering(bool inside)
     m_panel->setIgnoresMouse(!inside);
 }
 
+bool NotchWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->windowType() != Qt::Popup || !widget->parentWidget() ||
+        widget->parentWidget()->window() != m_panel.get())
+        return false;
+    if (type == QEvent::Show) {
+        m_popupHold = true;
+        m_closeWork.reset();
+    } else {
+        // After the press that closed it has been seen, so that press is the popup's alone.
+        QMetaObject::invokeMethod(this, &NotchWindowController::popupClosed, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void NotchWindowController::popupClosed()
+{
+    if (!m_popupHold)
+        return;
+    if (QWidget* popup = QApplication::activePopupWidget();
+        popup && popup->parentWidget() && popup->parentWidget()->window() == m_panel.get())
+        return; // another of ours opened meanwhile
+    m_popupHold = false;
+    // The pointer moved on while the popup had it: the usual rule, once, from where it is now.
+    m_pointer.refresh();
+    const bool inside = NotchPlacement::contains(hotRect(), m_pointer.position());
+    setHovering(inside);
+    if (!inside)
+        scheduleClose();
+}
+
 void NotchWindowController::handleMouse(PointerEventType type)
 {
     const QPointF pointer = m_pointer.position();
@@ -201,9 +239,9 @@ void NotchWindowController::handleMouse(PointerEventType type)
     case PointerEventType::leftDown: {
         m_dragCountAtDown = m_pointer.dragChangeCount();
         // A panel opened from a shortcut, or being typed in, stays open when the pointer
-        // leaves; a click elsewhere closes it.
-        if ((m_model->openedByKeyboard() || m_model->typing()) && m_model->state() == NotchState::open &&
-            !NotchPlacement::contains(hotRect(), pointer))
+        // leaves; a click elsewhere closes it (a click that only closes its popup does not).
+        if (!m_popupHold && (m_model->openedByKeyboard() || m_model->typing()) &&
+            m_model->state() == NotchState::open && !NotchPlacement::contains(hotRect(), pointer))
             m_model->forceClose();
         // A click on a toast opens the notch on the toast's tab.
         if (m_model->state() == NotchState::toast && NotchPlacement::contains(hotRect(), pointer)) {
@@ -217,6 +255,9 @@ void NotchWindowController::handleMouse(PointerEventType type)
     case PointerEventType::moved:
     case PointerEventType::leftDragged: break;
     }
+    // The pointer may wander below the panel over its popup's items.
+    if (m_popupHold)
+        return;
 
     followPointer();
     // The drag's types are read only for a drag that began since the last press.
@@ -251,7 +292,7 @@ void NotchWindowController::scheduleClose()
         if (!self)
             return;
         auto done = std::move(self->m_closeWork); // released once this call returns
-        if (!self->m_hovering)
+        if (!self->m_hovering && !self->m_popupHold)
             self->m_model->close();
     });
 }

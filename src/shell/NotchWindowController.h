@@ -56,6 +56,11 @@ public:
     // The area that counts as over the notch for what it shows now.
     QRectF hotRect() const;
     QRectF dropZone() const;
+    // A menu or popover of the panel is open: the pointer rules wait until it has closed.
+    bool holdingForPopup() const { return m_popupHold; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layout();
@@ -70,6 +75,7 @@ private:
     void dragOutTick();
     void followPointer();
     void setHovering(bool inside);
+    void popupClosed();
 
     Clock& m_clock;
     Prefs& m_prefs;
@@ -84,4 +90,5 @@ private:
     std::unique_ptr<ClockTimer> m_closing;
     bool m_hovering = false;
     quint64 m_dragCountAtDown = 0;
+    bool m_popupHold = false;
 };

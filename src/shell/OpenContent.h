@@ -6,11 +6,13 @@
 #include "shell/PaneContext.h"
 #include "shell/PaneTable.h"
 
+#include <QList>
 #include <QWidget>
 
 class NotchModel;
 class OpenHeader;
 class PaneArea;
+class QShortcut;
 
 // What the open notch shows: the header row with the tab bar and the quick controls above the
 // selected tab's pane. The pane's height becomes the model's open height, which sizes the
@@ -31,13 +33,26 @@ public:
     int headerHeight() const;
     // What a tab button's click does: select the tab, cross-fading the panes.
     void chooseTab(NotchTab tab);
+    // Ctrl+1 … Ctrl+9: one for each of the first nine visible tabs; the others do nothing.
+    const QList<QShortcut*>& tabKeys() const { return m_tabKeys; }
+
+    // A file drag held back: during or within this long after a drag out of the panel.
+    static constexpr int kDragOutHoldMs = 600;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void place();
     void applyHeight(double reported);
+    void makeKeys();
+    void enableTabKeys();
+    bool dropsHeldBack() const;
 
     NotchModel& m_model;
     NotchStores m_stores;
@@ -45,4 +60,5 @@ private:
     OpenHeader* m_header = nullptr;
     PaneArea* m_area = nullptr;
     bool m_fadeNextTab = false;
+    QList<QShortcut*> m_tabKeys;
 };

@@ -1,7 +1,12 @@
 #include "shell/OpenHeader.h"
 
+#include "home/AwakeButton.h"
+#include "home/MicButton.h"
+#include "home/MicControl.h"
 #include "notch/NotchModel.h"
 #include "notch/TabPrefs.h"
+#include "shell/CaptureButton.h"
+#include "shell/HeaderButton.h"
 #include "shell/TabButton.h"
 
 #include <QHBoxLayout>
@@ -9,8 +14,9 @@
 
 #include <cmath>
 
-OpenHeader::OpenHeader(NotchModel& model, TabPrefs* prefs, std::function<void(NotchTab)> choose, QWidget* parent)
-    : QWidget(parent), m_model(model), m_prefs(prefs), m_choose(std::move(choose))
+OpenHeader::OpenHeader(NotchModel& model, const NotchStores& stores, std::function<void(NotchTab)> choose,
+                       QWidget* parent)
+    : QWidget(parent), m_model(model), m_prefs(stores.prefs), m_choose(std::move(choose))
 {
     setObjectName(QStringLiteral("OpenHeader"));
     auto* row = new QHBoxLayout(this);
@@ -21,9 +27,30 @@ OpenHeader::OpenHeader(NotchModel& model, TabPrefs* prefs, std::function<void(No
     row->addLayout(m_tabBar);
     m_gap = new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
     row->addItem(m_gap);
-    m_controls = new QHBoxLayout;
-    m_controls->setSpacing(2);
-    row->addLayout(m_controls);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(2);
+    row->addLayout(controls);
+
+    // The shared microphone controller is made by the first header that shows.
+    MicControl* mic = stores.mic;
+    m_mic = new MicButton([mic]() -> MicControl& { return mic ? *mic : MicControl::shared(); }, this);
+    controls->addWidget(m_mic);
+    if (stores.awake) {
+        m_awake = new AwakeButton(*stores.awake, this);
+        controls->addWidget(m_awake);
+    }
+    m_pin = new HeaderButton(
+        QStringLiteral("pin"), QString(), [this] { togglePin(); }, this);
+    m_pin->setObjectName(QStringLiteral("pin"));
+    controls->addWidget(m_pin);
+    m_capture = new CaptureButton(m_model, this);
+    controls->addWidget(m_capture);
+    m_settings = new HeaderButton(
+        QStringLiteral("gearshape"), QStringLiteral("Settings"), [this] { openSettings(); }, this);
+    m_settings->setObjectName(QStringLiteral("settings"));
+    controls->addWidget(m_settings);
+    refreshPin();
+    connect(&m_model, &NotchModel::pinnedChanged, this, &OpenHeader::refreshPin);
 
     rebuildTabs();
     refreshGap();
@@ -79,4 +106,27 @@ void OpenHeader::refreshGap()
 {
     m_gap->changeSize(gapWidth(), 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
     layout()->invalidate();
+}
+
+void OpenHeader::refreshPin()
+{
+    const bool pinned = m_model.pinned();
+    m_pin->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
+    m_pin->setHelp(pinned ? QStringLiteral("Unpin: close when the pointer leaves")
+                          : QStringLiteral("Pin: keep open when the pointer leaves"));
+    m_pin->setActive(pinned);
+}
+
+void OpenHeader::togglePin()
+{
+    m_model.setPinned(!m_model.pinned());
+    // Closes unless something else holds the panel open (a keyboard opening, typing).
+    if (!m_model.pinned())
+        m_model.close();
+}
+
+void OpenHeader::openSettings()
+{
+    m_model.forceClose();
+    m_model.openSettings();
 }

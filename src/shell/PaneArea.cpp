@@ -1,6 +1,7 @@
 #include "shell/PaneArea.h"
 
 #include "shell/PaneHeight.h"
+#include "ui/Theme.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -11,11 +12,14 @@
 using namespace std::chrono_literals;
 
 PaneArea::PaneArea(const PaneContext& context, PaneTable::Builder build, QWidget* parent)
-    : QWidget(parent), m_context(context), m_build(build ? std::move(build) : PaneTable::Builder(&PaneTable::build))
+    : QWidget(parent), m_context(context),
+      m_build(build ? std::move(build) : PaneTable::Builder(&PaneTable::build))
 {
     setObjectName(QStringLiteral("PaneArea"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The panes' text is set in the shared face unless a pane picks its own.
+    setFont(Theme::font(13));
 }
 
 PaneArea::~PaneArea() = default;
@@ -63,7 +67,8 @@ void PaneArea::tick()
         endFade();
         return;
     }
-    const double eased = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(double(gone.count()) / kFade.count());
+    const double eased =
+        QEasingCurve(QEasingCurve::OutQuad).valueForProgress(double(gone.count()) / kFade.count());
     if (m_leavingEffect)
         m_leavingEffect->setOpacity(1 - eased);
     if (m_paneEffect)

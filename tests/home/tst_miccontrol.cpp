@@ -12,14 +12,7 @@ namespace {
 
 AudioSource mic(quint32 id, const QString& name)
 {
-    AudioSource source;
-    source.id = id;
-    source.name = name;
-    source.muteSettable = true;
-    source.muted = false;
-    source.volumeSettable = true;
-    source.volume = 1.0f;
-    return source;
+    return FakeAudioInputs::microphone(id, name);
 }
 
 // An input that has no mute switch of its own, only a volume.

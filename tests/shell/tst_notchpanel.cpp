@@ -1,3 +1,4 @@
+#include "DesktopInput.h"
 #include "ManualClock.h"
 #include "TestMain.h"
 #include "core/Prefs.h"
@@ -8,8 +9,6 @@
 #include "shell/NotchPanel.h"
 #include "shell/NotchWindowController.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -22,19 +21,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Moves the real pointer. The relative nudge goes through XTest, as a mouse does, so that
-// the raw-motion watch sees it; a bare warp would not be seen until the next movement.
 void pointerTo(int x, int y)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                               {QStringLiteral("mousemove"), QString::number(x - 1), QString::number(y),
-                                QStringLiteral("mousemove_relative"), QStringLiteral("1"), QStringLiteral("0")}),
-             0);
+    QVERIFY(DesktopInput::pointerTo({x, y}));
 }
 
 void click()
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}), 0);
+    QVERIFY(DesktopInput::click());
 }
 
 // The window's frame as the X server has it, in root coordinates.
@@ -77,14 +71,9 @@ QList<uint32_t> atoms(const QWidget& widget, const QByteArray& property)
     return list;
 }
 
-// The screen as the user sees it, kept beside the build for the CI run's artefacts.
 QImage screenshot(const QString& name)
 {
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name);
-    return image;
+    return DesktopInput::screenshot(name);
 }
 
 // The box around everything that is not the white desktop.
@@ -142,9 +131,7 @@ private:
 
 void button(bool down)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                               {down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")}),
-             0);
+    QVERIFY(DesktopInput::button(down));
 }
 
 // A plain window that counts the clicks it gets.

@@ -1,15 +1,27 @@
+#include "FakeAudioInputs.h"
 #include "ManualClock.h"
+#include "TestFiles.h"
 #include "TestMain.h"
+#include "home/MicButton.h"
+#include "home/MicControl.h"
 #include "notch/NotchModel.h"
 #include "notch/TabPrefs.h"
+#include "shelf/ShelfStore.h"
+#include "shell/CaptureButton.h"
+#include "shell/HeaderButton.h"
 #include "shell/OpenContent.h"
 #include "shell/OpenHeader.h"
 #include "shell/PaneArea.h"
 #include "shell/PaneHeight.h"
 #include "shell/TabButton.h"
+#include "ui/Theme.h"
 
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -39,11 +51,56 @@ QWidget* wrappingPane(QWidget* parent)
     auto* pane = new QWidget(parent);
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QStringLiteral("A line of words that goes on long enough to wrap. ").repeated(12), pane);
+    auto* label =
+        new QLabel(QStringLiteral("A line of words that goes on long enough to wrap. ").repeated(12), pane);
     label->setObjectName(QStringLiteral("text"));
     label->setWordWrap(true);
     layout->addWidget(label);
     return pane;
+}
+
+// A field that keeps Escape for itself, as a search field clearing its text does.
+class EscapeField : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    int escapes = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+QMimeData* mime(const QString& kind, const QString& file, const QString& folder)
+{
+    auto* data = new QMimeData;
+    if (kind == QLatin1String("file"))
+        data->setUrls({QUrl::fromLocalFile(file)});
+    else if (kind == QLatin1String("folder"))
+        data->setUrls({QUrl::fromLocalFile(folder)});
+    else if (kind == QLatin1String("text"))
+        data->setText(QStringLiteral("a snippet"));
+    else if (kind == QLatin1String("web"))
+        data->setUrls({QUrl(QStringLiteral("https://example.com/page"))});
+    else if (kind == QLatin1String("file+text")) {
+        data->setUrls({QUrl::fromLocalFile(file)});
+        data->setText(QStringLiteral("a snippet"));
+    } else if (kind == QLatin1String("other host"))
+        data->setUrls({QUrl(QStringLiteral("file://elsewhere/etc/hosts"))});
+    return data;
 }
 
 } // namespace
@@ -58,6 +115,9 @@ class OpenContentTest : public QObject
     std::unique_ptr<TabPrefs> prefs;
     std::unique_ptr<NotchModel> model;
     NotchStores stores;
+    FakeAudioInputs inputs;
+    std::unique_ptr<MicControl> mic;
+    std::unique_ptr<ShelfStore> shelf;
     int paneHeight = 56;
 
     std::unique_ptr<OpenContent> open(PaneTable::Builder build = {})
@@ -87,12 +147,16 @@ private Q_SLOTS:
     {
         prefs = std::make_unique<TabPrefs>();
         model = std::make_unique<NotchModel>(NotchGeometry(ScreenInfo{QRectF(0, 0, 1920, 1080)}), clock);
-        stores = NotchStores{.prefs = prefs.get()};
+        mic = std::make_unique<MicControl>(inputs);
+        shelf = std::make_unique<ShelfStore>(clock);
+        stores = NotchStores{.shelf = shelf.get(), .prefs = prefs.get(), .mic = mic.get()};
         paneHeight = 56;
     }
 
     void cleanup()
     {
+        shelf.reset();
+        mic.reset();
         model.reset();
         prefs.reset();
         QSettings().clear();
@@ -147,7 +211,8 @@ private Q_SLOTS:
 
     void wrappingTextIsMeasuredAtThePaneWidth()
     {
-        auto content = open([](NotchTab, const PaneContext&, QWidget* parent) { return wrappingPane(parent); });
+        auto content =
+            open([](NotchTab, const PaneContext&, QWidget* parent) { return wrappingPane(parent); });
         const auto* label = content->paneArea().pane()->findChild<QLabel*>(QStringLiteral("text"));
         const int atPaneWidth = label->heightForWidth(PaneArea::paneWidth());
         QVERIFY(atPaneWidth > label->heightForWidth(2000)); // it does wrap
@@ -185,8 +250,8 @@ private Q_SLOTS:
         QTest::newRow("only note") << QList<NotchTab>{NotchTab::note} << NotchTab::note
                                    << QList<NotchTab>{NotchTab::note};
         QTest::newRow("all nine") << NotchTabs::all() << NotchTab::focus << QList<NotchTab>{NotchTab::focus};
-        QTest::newRow("a hidden tab selected") << QList<NotchTab>{NotchTab::home, NotchTab::note} << NotchTab::qr
-                                               << QList<NotchTab>{};
+        QTest::newRow("a hidden tab selected")
+            << QList<NotchTab>{NotchTab::home, NotchTab::note} << NotchTab::qr << QList<NotchTab>{};
     }
 
     void tabBar()
@@ -242,15 +307,24 @@ private Q_SLOTS:
         QTest::addColumn<NotchTab>("tab");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("title");
-        QTest::newRow("home") << NotchTab::home << "house" << "Home";
-        QTest::newRow("shelf") << NotchTab::shelf << "tray" << "Shelf";
-        QTest::newRow("clipboard") << NotchTab::clipboard << "doc.on.clipboard" << "Clipboard";
-        QTest::newRow("tasks") << NotchTab::tasks << "checkmark.square" << "Tasks";
-        QTest::newRow("focus") << NotchTab::focus << "timer" << "Focus";
-        QTest::newRow("agents") << NotchTab::claude << "terminal" << "Agents";
-        QTest::newRow("color") << NotchTab::color << "eyedropper" << "Color";
-        QTest::newRow("qr") << NotchTab::qr << "qrcode" << "QR code";
-        QTest::newRow("note") << NotchTab::note << "note.text" << "Note";
+        QTest::newRow("home") << NotchTab::home << "house"
+                              << "Home";
+        QTest::newRow("shelf") << NotchTab::shelf << "tray"
+                               << "Shelf";
+        QTest::newRow("clipboard") << NotchTab::clipboard << "doc.on.clipboard"
+                                   << "Clipboard";
+        QTest::newRow("tasks") << NotchTab::tasks << "checkmark.square"
+                               << "Tasks";
+        QTest::newRow("focus") << NotchTab::focus << "timer"
+                               << "Focus";
+        QTest::newRow("agents") << NotchTab::claude << "terminal"
+                                << "Agents";
+        QTest::newRow("color") << NotchTab::color << "eyedropper"
+                               << "Color";
+        QTest::newRow("qr") << NotchTab::qr << "qrcode"
+                            << "QR code";
+        QTest::newRow("note") << NotchTab::note << "note.text"
+                              << "Note";
     }
 
     void titlesAndSymbols()
@@ -282,7 +356,9 @@ private Q_SLOTS:
         QCOMPARE(model->tab(), NotchTab::shelf);
         QVERIFY(area.fading());
         QCOMPARE(area.leavingPane(), note.data());
-        auto opacity = [](QWidget* w) { return static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->opacity(); };
+        auto opacity = [](QWidget* w) {
+            return static_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())->opacity();
+        };
         clock.advance(75ms);
         QVERIFY(opacity(area.pane()) > 0.5 && opacity(area.pane()) < 1);
         QVERIFY(opacity(note) < 0.5 && opacity(note) > 0);
@@ -296,6 +372,286 @@ private Q_SLOTS:
         content->header().tabButton(NotchTab::shelf)->click();
         QCOMPARE(area.pane(), shelf.data());
         QVERIFY(!area.fading());
+    }
+
+    void panelKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<NotchTab>("tab");
+        QTest::addColumn<NotchState>("state");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("Ctrl+3 selects note") << "ctrl+3" << NotchTab::note << NotchState::open << false;
+        QTest::newRow("Ctrl+4 does nothing") << "ctrl+4" << NotchTab::home << NotchState::open << false;
+        QTest::newRow("Ctrl+9 does nothing") << "ctrl+9" << NotchTab::home << NotchState::open << false;
+        QTest::newRow("Ctrl+2 selects clipboard")
+            << "ctrl+2" << NotchTab::clipboard << NotchState::open << false;
+        QTest::newRow("Ctrl+P pins") << "ctrl+p" << NotchTab::home << NotchState::open << true;
+        QTest::newRow("Ctrl+P twice unpins and stays open")
+            << "ctrl+p ctrl+p" << NotchTab::home << NotchState::open << false;
+        QTest::newRow("Escape on a pinned panel")
+            << "ctrl+p escape" << NotchTab::home << NotchState::idle << false;
+    }
+
+    void panelKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(NotchTab, tab);
+        QFETCH(NotchState, state);
+        QFETCH(bool, pinned);
+        for (NotchTab hidden : {NotchTab::shelf, NotchTab::tasks, NotchTab::focus, NotchTab::claude,
+                                NotchTab::color, NotchTab::qr})
+            prefs->setShows(hidden, false);
+        model->open();
+        auto content = open();
+        content->show();
+        content->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(content.get()));
+        QCOMPARE(content->tabKeys().size(), 9);
+        for (const QString& key : keys.split(QLatin1Char(' '))) {
+            const bool ctrl = key.startsWith(QLatin1String("ctrl+"));
+            const QString name = ctrl ? key.mid(5) : key;
+            const Qt::Key code = name == QLatin1String("escape") ? Qt::Key_Escape
+                                 : name == QLatin1String("p")    ? Qt::Key_P
+                                                                 : Qt::Key(Qt::Key_0 + name.toInt());
+            QTest::keyClick(content.get(), code, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        }
+        QCOMPARE(model->tab(), tab);
+        QCOMPARE(model->state(), state);
+        QCOMPARE(model->pinned(), pinned);
+        QCOMPARE(content->paneArea().pane()->objectName(), NotchTabs::rawValue(tab));
+        QVERIFY(!content->paneArea().fading()); // keys switch without the fade
+    }
+
+    void aPaneTakesEscapeFirst()
+    {
+        QPointer<EscapeField> field;
+        model->open();
+        auto content = open([&field](NotchTab, const PaneContext&, QWidget* parent) {
+            auto* pane = new QWidget(parent);
+            field = new EscapeField(pane);
+            return pane;
+        });
+        content->show();
+        content->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(content.get()));
+        field->setFocus();
+        QTest::keyClick(field.data(), Qt::Key_Escape);
+        QCOMPARE(field->escapes, 1);
+        QCOMPARE(model->state(), NotchState::open);
+        // Elsewhere Escape closes the panel.
+        field->clearFocus();
+        QTest::keyClick(content.get(), Qt::Key_Escape);
+        QCOMPARE(model->state(), NotchState::idle);
+    }
+
+    void aClickIntoAFieldTakesTheKeyboard()
+    {
+        int asked = 0;
+        model->setTakeKeyboard([&asked] { ++asked; });
+        QPointer<QLineEdit> field;
+        QPointer<QWidget> plain;
+        model->open();
+        auto content = open([&](NotchTab, const PaneContext&, QWidget* parent) {
+            auto* pane = new QWidget(parent);
+            pane->resize(600, 100);
+            field = new QLineEdit(pane);
+            field->setGeometry(0, 0, 200, 24);
+            plain = new QWidget(pane);
+            plain->setGeometry(300, 0, 100, 24);
+            return pane;
+        });
+        content->show();
+        QTest::mouseClick(plain.data(), Qt::LeftButton);
+        QCOMPARE(asked, 0); // nothing there takes focus
+        QTest::mouseClick(content->header().tabButton(NotchTab::note), Qt::LeftButton);
+        QCOMPARE(asked, 0); // nor do the header's buttons
+        model->setTab(NotchTab::home);
+        QTest::mouseClick(field.data(), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+    }
+
+    void pin_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<NotchState>("afterUnpin");
+        QTest::newRow("hover opening: unpinning closes") << false << NotchState::idle;
+        QTest::newRow("keyboard opening: unpinning stays open") << true << NotchState::open;
+    }
+
+    void pin()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(NotchState, afterUnpin);
+        if (byKeyboard)
+            model->openFromKeyboard(std::nullopt, std::nullopt);
+        else
+            model->open();
+        auto content = open();
+        HeaderButton& pin = content->header().pin();
+        QCOMPARE(pin.symbol(), QStringLiteral("pin"));
+        QCOMPARE(pin.help(), QStringLiteral("Pin: keep open when the pointer leaves"));
+        QVERIFY(!pin.active());
+        pin.click();
+        QVERIFY(model->pinned());
+        QCOMPARE(pin.symbol(), QStringLiteral("pin.fill"));
+        QCOMPARE(pin.help(), QStringLiteral("Unpin: close when the pointer leaves"));
+        QVERIFY(pin.active());
+        QCOMPARE(pin.glyphColor(), Palette::live());
+        pin.click();
+        QVERIFY(!model->pinned());
+        QCOMPARE(model->state(), afterUnpin);
+    }
+
+    void settingsUnpinsClosesThenOpensSettings()
+    {
+        QList<std::pair<bool, NotchState>> calls; // pinned and state as the settings open
+        model->setOpenSettings([this, &calls] { calls.append({model->pinned(), model->state()}); });
+        model->open();
+        model->setPinned(true);
+        auto content = open();
+        QCOMPARE(content->header().settings().help(), QStringLiteral("Settings"));
+        QCOMPARE(content->header().settings().symbol(), QStringLiteral("gearshape"));
+        content->header().settings().click();
+        QCOMPARE(calls, (QList<std::pair<bool, NotchState>>{{false, NotchState::idle}}));
+        QVERIFY(!content->header().settings().active());
+    }
+
+    void captureMenu()
+    {
+        QList<CaptureMode> captured;
+        model->setCapture([&captured](CaptureMode mode) { captured.append(mode); });
+        model->open();
+        auto content = open();
+        CaptureButton& camera = content->header().capture();
+        QCOMPARE(camera.toolTip(), QStringLiteral("Take a screenshot"));
+        camera.click();
+        QMenu* menu = camera.menu();
+        QVERIFY(menu && menu->isVisible());
+        QStringList titles;
+        for (const QAction* item : menu->actions())
+            titles.append(item->text());
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("Area    Alt+Super+4"), QStringLiteral("Window    Alt+Super+5"),
+                              QStringLiteral("Full screen    Alt+Super+3")}));
+        QVERIFY(menu->actions().at(1)->shortcut().isEmpty()); // a title, not a key of the item
+        menu->actions().at(1)->trigger();
+        QCOMPARE(captured, QList<CaptureMode>{CaptureMode::window});
+        QCOMPARE(model->state(), NotchState::open); // the screenshot closes the notch, not the menu
+    }
+
+    void controlsInOrderClearOfTheNotch()
+    {
+        model->setNotch(QSizeF(200, 32), false);
+        model->open();
+        auto content = open();
+        content->show();
+        OpenHeader& header = content->header();
+        QCoreApplication::processEvents();
+        const QList<QWidget*> controls{&header.mic(), &header.pin(), &header.capture(), &header.settings()};
+        for (int i = 1; i < controls.size(); ++i)
+            QCOMPARE(controls[i]->geometry().left(), controls[i - 1]->geometry().right() + 1 + 2);
+        QVERIFY(!header.awake()); // this fixture has no keep-awake
+        const int tabsEnd = header.tabButton(NotchTab::note)->geometry().right() + 1;
+        QVERIFY2(header.mic().geometry().left() - tabsEnd >= 216,
+                 qPrintable(QString::number(header.mic().geometry().left() - tabsEnd)));
+        QCOMPARE(header.gapWidth(), 216);
+        // Level with the notch: the row is as tall as it, each button centred in it.
+        QCOMPARE(content->headerHeight(), 32);
+        QCOMPARE(header.settings().geometry().center().y(), 15);
+        QCOMPARE(header.geometry().right() + 1, 720 - 14);
+        QCOMPARE(header.settings().geometry().right() + 1, header.width());
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("entered");   // the drag is taken
+        QTest::addColumn<bool>("highlight"); // the drop highlight lights
+        QTest::addColumn<bool>("answer");    // the drop is accepted
+        QTest::addColumn<QString>("shelved");
+        QTest::newRow("a file") << "file"
+                                << "" << true << true << true << "file";
+        QTest::newRow("during a drag out") << "file"
+                                           << "dragging out" << true << false << false << "";
+        QTest::newRow("0.5 s after a drag out") << "file"
+                                                << "0.5 s" << true << false << false << "";
+        QTest::newRow("1 s after a drag out") << "file"
+                                              << "1 s" << true << true << true << "file";
+        QTest::newRow("text only") << "text"
+                                   << "" << false << false << false << "";
+        QTest::newRow("web address only") << "web"
+                                          << "" << false << false << false << "";
+        QTest::newRow("file and text") << "file+text"
+                                       << "" << true << true << true << "file";
+        QTest::newRow("a folder") << "folder"
+                                  << "" << true << true << true << "folder";
+        QTest::newRow("a file on another host") << "other host"
+                                                << "" << false << false << false << "";
+    }
+
+    void drops()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, situation);
+        QFETCH(bool, entered);
+        QFETCH(bool, highlight);
+        QFETCH(bool, answer);
+        QFETCH(QString, shelved);
+        const QString folder = QDir::home().filePath(QStringLiteral("Dropped"));
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/notes.txt");
+        QVERIFY(TestFiles::write(file, "notes"));
+
+        model->open();
+        model->setTab(NotchTab::note);
+        if (!situation.isEmpty()) {
+            model->setDraggingOut(true);
+            if (situation != QLatin1String("dragging out"))
+                model->setDraggingOut(false);
+            clock.advance(situation == QLatin1String("0.5 s") ? 500ms : 1s);
+        }
+        auto content = open();
+        content->show();
+        std::unique_ptr<QMimeData> data(mime(kind, file, folder));
+
+        QDragEnterEvent enter(QPoint(360, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(content.get(), &enter);
+        QCOMPARE(enter.isAccepted(), entered);
+        QCOMPARE(model->dropTargeted(), highlight);
+        if (!entered)
+            return; // a drag that is not taken is never dropped here
+
+        QDropEvent drop(QPointF(360, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(content.get(), &drop);
+        QCOMPARE(drop.isAccepted(), answer);
+        QVERIFY(!model->dropTargeted());
+        // Switched in the same step as the answer; a refused drop leaves the tab alone.
+        QCOMPARE(model->tab(), answer ? NotchTab::shelf : NotchTab::note);
+        QVERIFY(shelf->items().isEmpty()); // the files come a moment later
+        QCoreApplication::processEvents();
+        QStringList names;
+        for (const ShelfItem& item : shelf->items())
+            names.append(item.url.toLocalFile());
+        const QString expected = shelved == QLatin1String("file")     ? file
+                                 : shelved == QLatin1String("folder") ? folder
+                                                                      : QString();
+        QCOMPARE(names, expected.isEmpty() ? QStringList{} : QStringList{expected});
+        shelf->clear();
+    }
+
+    void leavingTakesTheHighlightAway()
+    {
+        model->open();
+        auto content = open();
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls({QUrl::fromLocalFile(QDir::homePath())});
+        QDragEnterEvent enter(QPoint(360, 100), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(content.get(), &enter);
+        QVERIFY(model->dropTargeted());
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(content.get(), &leave);
+        QVERIFY(!model->dropTargeted());
     }
 };
 

@@ -16,6 +16,19 @@ public:
         reverted, // the server says yes, but the default reads back unchanged
     };
 
+    // A microphone with its own mute switch and a volume, as most are.
+    static AudioSource microphone(quint32 id, const QString& name, bool muted = false)
+    {
+        AudioSource source;
+        source.id = id;
+        source.name = name;
+        source.muteSettable = true;
+        source.muted = muted;
+        source.volumeSettable = true;
+        source.volume = 1.0f;
+        return source;
+    }
+
     AudioInputsState state;
     bool reachable = true;
     Switch switching = Switch::taken;
