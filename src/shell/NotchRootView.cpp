@@ -1,7 +1,9 @@
 #include "shell/NotchRootView.h"
 
 #include "notch/NotchModel.h"
+#include "shell/LiveContent.h"
 #include "shell/OpenContent.h"
+#include "shell/ToastContent.h"
 #include "ui/NotchSpring.h"
 
 #include <QPainter>
@@ -49,6 +51,11 @@ NotchRootView::NotchRootView(NotchModel& model, NotchStores stores, Clock& clock
     Clock* views = &clock;
     m_content->setFactory(NotchState::open,
                           [this, views](QWidget* parent) { return new OpenContent(m_model, m_stores, *views, parent); });
+    // The wings and the toast card follow their own changes; they are built anew only when
+    // the notch comes to show them.
+    m_content->setFactory(NotchState::live,
+                          [this, views](QWidget* parent) { return new LiveContent(m_model, m_stores, *views, parent); });
+    m_content->setFactory(NotchState::toast, [this](QWidget* parent) { return new ToastContent(m_model, parent); });
     retarget(false);
 }
 

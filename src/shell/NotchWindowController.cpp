@@ -1,8 +1,14 @@
 #include "shell/NotchWindowController.h"
 
+#include "agents/ClaudeStore.h"
 #include "core/Prefs.h"
+#include "focus/FocusTimer.h"
+#include "home/KeepAwake.h"
+#include "home/NowPlaying.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchModel.h"
+#include "notch/TabPrefs.h"
+#include "shell/LiveActivity.h"
 #include "shell/NotchPanel.h"
 #include "shell/NotchPlacement.h"
 #include "shell/NotchRootView.h"
@@ -10,8 +16,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QScreen>
+
+#include <cmath>
 
 namespace {
 
@@ -29,7 +38,8 @@ const std::chrono::milliseconds NotchWindowController::kClosed(qRound(NotchSprin
 
 NotchWindowController::NotchWindowController(NotchStores stores, Prefs& prefs, PointerMonitor& pointer, Clock& clock,
                                              QObject* parent)
-    : QObject(parent), m_clock(clock), m_prefs(prefs), m_pointer(pointer)
+    : QObject(parent), m_clock(clock), m_prefs(prefs), m_pointer(pointer), m_focus(stores.focus),
+      m_music(stores.music), m_claude(stores.claude), m_awake(stores.awake), m_tabPrefs(stores.prefs)
 {
     m_dragCountAtDown = m_pointer.dragChangeCount();
     m_screen = NotchGeometry::preferredScreen();
@@ -47,6 +57,11 @@ NotchWindowController::NotchWindowController(NotchStores stores, Prefs& prefs, P
         if (self)
             self->m_panel->makeKey();
     });
+
+    // The live activity follows every change of the stores it is chosen from; the first run
+    // comes with the first change.
+    for (QObject* store : std::initializer_list<QObject*>{m_focus, m_music, m_claude, m_awake, m_tabPrefs})
+        watchLive(store);
 
     // The open panel keeps the keyboard only while it is open.
     connect(m_model.get(), &NotchModel::stateChanged, this, [this] {
@@ -280,8 +295,15 @@ void NotchWindowController::handleMouse(PointerEventType type)
         m_model->open();
         return;
     }
-    if (type == PointerEventType::moved)
+    // The permission prompt stays when the pointer comes to answer it; a click on it off its
+    // buttons opens the panel.
+    if (type == PointerEventType::moved && !showsPrompt())
         m_model->open();
+}
+
+bool NotchWindowController::showsPrompt() const
+{
+    return m_model->state() == NotchState::live && m_model->live() == LiveKind::claudeAsk;
 }
 
 void NotchWindowController::scheduleClose()
@@ -333,4 +355,62 @@ void NotchWindowController::followPointer()
         return;
     if (QScreen* target = allowed(screenUnderPointer()))
         move(target);
+}
+
+void NotchWindowController::watchLive(QObject* store)
+{
+    if (!store)
+        return;
+    static const QMetaMethod schedule =
+        staticMetaObject.method(staticMetaObject.indexOfSlot("scheduleLive()"));
+    const QMetaObject* meta = store->metaObject();
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal)
+            connect(store, method, this, schedule);
+    }
+}
+
+void NotchWindowController::scheduleLive()
+{
+    if (m_livePending)
+        return;
+    m_livePending = true;
+    // Delivered once the change has landed and whatever else it set off has run.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_livePending = false;
+            recomputeLive();
+        },
+        Qt::QueuedConnection);
+}
+
+double NotchWindowController::wing(std::optional<LiveKind> kind, const FocusTimer& focus, const ClaudeStore& claude,
+                                   const KeepAwake& awake)
+{
+    return LiveActivity::wing(kind, focus, claude, awake);
+}
+
+void NotchWindowController::recomputeLive()
+{
+    const QPointer<NotchModel> model(m_model.get());
+    if (!model || !m_focus || !m_music || !m_claude || !m_awake || !m_tabPrefs)
+        return;
+    const TabPrefs& prefs = *m_tabPrefs;
+    const std::optional<LiveKind> kind = LiveActivity::choose(prefs, *m_focus, *m_music, *m_claude, *m_awake);
+    model->setLive(kind);
+    // Small differences are left alone, so the wings do not twitch.
+    const double width = wing(kind, *m_focus, *m_claude, *m_awake);
+    if (std::abs(model->liveWing() - width) > 0.5)
+        model->setLiveWing(width);
+
+    QSet<NotchTab> attention;
+    if (prefs.alerts(NotchTab::claude) && m_claude->needsAttention())
+        attention.insert(NotchTab::claude);
+    const QList<NotchTab> visible = prefs.visibleTabs();
+    if (prefs.hidden().contains(model->tab()) && !visible.isEmpty())
+        model->setTab(visible.first());
+    if (model->attention() != attention)
+        model->setAttention(attention);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notch/LiveKind.h"
 #include "platform/Clock.h"
 #include "platform/PointerMonitor.h"
 #include "shell/NotchStores.h"
@@ -13,8 +14,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class ClaudeStore;
+class FocusTimer;
+class KeepAwake;
 class NotchModel;
+class NowPlaying;
+class TabPrefs;
 class NotchPanel;
 class NotchRootView;
 class Prefs;
@@ -22,7 +29,8 @@ class QScreen;
 
 // Owns the notch model and the panel: places the panel at the top centre of the right
 // screen, follows screen changes and the drawn-notch setting, hands the keyboard to the
-// panel when asked, and turns the pointer seen system-wide into opening and closing.
+// panel when asked, turns the pointer seen system-wide into opening and closing, and keeps
+// the live activity, its wing width and the tabs' attention dots in step with the stores.
 class NotchWindowController : public QObject
 {
     Q_OBJECT
@@ -62,6 +70,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The width of one wing for `kind`.
+    static double wing(std::optional<LiveKind> kind, const FocusTimer& focus, const ClaudeStore& claude,
+                       const KeepAwake& awake);
+
+private Q_SLOTS:
+    // Runs the live recomputation once on the next turn of the event loop, however many
+    // changes arrive before it.
+    void scheduleLive();
+
 private:
     void layout();
     void replace();
@@ -76,6 +93,10 @@ private:
     void followPointer();
     void setHovering(bool inside);
     void popupClosed();
+    bool showsPrompt() const;
+
+    void watchLive(QObject* store);
+    void recomputeLive();
 
     Clock& m_clock;
     Prefs& m_prefs;
@@ -91,4 +112,11 @@ private:
     bool m_hovering = false;
     quint64 m_dragCountAtDown = 0;
     bool m_popupHold = false;
+    // What the live recomputation reads; a run does nothing once any of them is gone.
+    QPointer<FocusTimer> m_focus;
+    QPointer<NowPlaying> m_music;
+    QPointer<ClaudeStore> m_claude;
+    QPointer<KeepAwake> m_awake;
+    QPointer<TabPrefs> m_tabPrefs;
+    bool m_livePending = false;
 };

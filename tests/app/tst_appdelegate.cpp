@@ -223,7 +223,7 @@ private Q_SLOTS:
         QTest::newRow("toggle with every tab but one hidden")
             << "ctrl+alt+space"
             << QStringList{"home", "shelf", "clipboard", "tasks", "focus", "claude", "color", "qr"} << true
-            << NotchTab::home << none; // the tab stays what it was
+            << NotchTab::note << none; // hiding the selected tab moved the notch to the one left
         QTest::newRow("clipboard") << "ctrl+alt+v" << QStringList() << true << NotchTab::clipboard
                                    << focus(NotchModel::KeyFocus::clipSearch);
         QTest::newRow("clipboard hidden")
@@ -378,7 +378,9 @@ private Q_SLOTS:
             QCOMPARE(model().toastTab(), std::optional(NotchTab::focus));
         } else {
             QVERIFY(m_sounds.isEmpty());
-            QCOMPARE(model().state(), NotchState::idle);
+            // No toast: the notch rests, showing the break in its wings.
+            QCOMPARE(model().state(), NotchState::live);
+            QCOMPARE(model().live(), std::optional(LiveKind::focus));
         }
         focus.reset();
         m_app->prefs().setAlerts(NotchTab::focus, true);
