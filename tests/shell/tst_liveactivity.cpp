@@ -1,12 +1,7 @@
-#include "FakePointerMonitor.h"
-#include "LiveStores.h"
+#include "LiveNotch.h"
 #include "TestMain.h"
-#include "core/Prefs.h"
-#include "notch/NotchModel.h"
 #include "shell/LiveActivity.h"
-#include "shell/NotchWindowController.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 
 using namespace std::chrono_literals;
@@ -41,13 +36,10 @@ class LiveActivityTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LiveStores> live;
-    ManualClock viewClock;
-    FakePointerMonitor pointer;
-    std::unique_ptr<Prefs> appPrefs;
-    std::unique_ptr<NotchWindowController> controller;
+    std::unique_ptr<LiveNotch> notch;
+    LiveStores* live = nullptr;
 
-    NotchModel& model() { return controller->model(); }
+    NotchModel& model() { return notch->model(); }
     // The recomputation runs on the next turn after the stores' signals.
     static void turn() { QCoreApplication::processEvents(); }
 
@@ -95,19 +87,10 @@ class LiveActivityTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        QSettings().clear();
-        live = std::make_unique<LiveStores>();
-        appPrefs = std::make_unique<Prefs>();
-        pointer.at = QPointF(400, 500);
-        controller = std::make_unique<NotchWindowController>(live->stores(), *appPrefs, pointer, viewClock);
-        controller->startMouseTracking();
+        notch = std::make_unique<LiveNotch>();
+        live = &notch->live;
     }
-    void cleanup()
-    {
-        controller.reset();
-        live.reset();
-        QSettings().clear();
-    }
+    void cleanup() { notch.reset(); }
 
     void kinds_data()
     {

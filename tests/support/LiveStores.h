@@ -10,6 +10,8 @@
 #include "platform/PowerAssertion.h"
 #include "shell/NotchStores.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +46,22 @@ public:
     NowPlaying music{players, ArtworkFetchPolicy{}, musicClock};
     KeepAwake awake{std::make_shared<GrantingPower>(), clock};
     TabPrefs prefs;
+
+    // An album cover of our own: a teal-to-violet square with a pale disc on it.
+    static QImage cover()
+    {
+        QImage image(96, 96, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 96, 96);
+        gradient.setColorAt(0, QColor(20, 150, 160));
+        gradient.setColorAt(1, QColor(110, 60, 180));
+        painter.fillRect(image.rect(), gradient);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(240, 220, 180));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(60, 38), 18, 18);
+        return image;
+    }
 
     NotchStores stores()
     {
