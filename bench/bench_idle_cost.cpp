@@ -1,9 +1,12 @@
 // Runs Kestrum at rest for 20 seconds under a private Xvfb and reports the CPU time and the
 // resident memory it used, beside `sleep` measured the same way in the same run as the floor.
+// Then the same length with a coding agent at work in the wings (its orb spinning), and again
+// once the agent has stopped, which must cost what rest does.
 //   bench_idle_cost [seconds]
 
 #include "PrivateBus.h"
 #include "TestEnvironment.h"
+#include "agents/AgentHooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +48,64 @@ Usage usage(qint64 pid)
     return result;
 }
 
+// Runs one hook of Claude Code's as the agent does: the command the installer wrote for the
+// event, through /bin/sh, the event's JSON on standard input.
+bool postHook(const QString& event, const QByteArray& payload)
+{
+    const QString command = AgentHooks::installedCommands(Agent::claude).value(event);
+    QProcess hook;
+    hook.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (command.isEmpty() || !hook.waitForStarted(5000))
+        return false;
+    hook.write(payload);
+    hook.closeWriteChannel();
+    return hook.waitForFinished(5000) && hook.exitCode() == 0;
+}
+
+// The two agent phases: `seconds` of a working agent's orb, posted through the hook script
+// Kestrum wrote for its own port, then as long again after the agent's "Stop".
+bool agentPhases(qint64 pid, int seconds, double restCpuMs)
+{
+    QFile script(AgentHooks::scriptPath());
+    const QByteArray text = script.open(QIODevice::ReadOnly) ? script.readAll() : QByteArray();
+    const qsizetype at = text.indexOf("http://127.0.0.1:");
+    const QByteArray port = at < 0 ? QByteArray() : text.mid(at + 17).split('/').value(0);
+    if (port.isEmpty() || port.toInt() == AgentHooks::listenerPort) {
+        std::fprintf(stderr, "bench_idle_cost: the hook script does not post to Kestrum's own port\n");
+        return false;
+    }
+    const QByteArray session = R"("session_id":"b3c1f0d2-7e4a-4c19-9a55-0f2d8e6b1a73","cwd":"/work/kestrum")";
+    if (!postHook(QStringLiteral("PreToolUse"),
+                  "{" + session + R"(,"hook_event_name":"PreToolUse","tool_name":"Edit",)"
+                                  R"("tool_input":{"file_path":"/work/kestrum/src/shell/LiveContent.cpp"}})")) {
+        std::fprintf(stderr, "bench_idle_cost: the PreToolUse hook did not run\n");
+        return false;
+    }
+    QThread::msleep(1500); // the wings grow and settle
+    const Usage workStart = usage(pid);
+    QThread::sleep(seconds);
+    const Usage workEnd = usage(pid);
+
+    if (!postHook(QStringLiteral("Stop"), "{" + session + R"(,"hook_event_name":"Stop"})")) {
+        std::fprintf(stderr, "bench_idle_cost: the Stop hook did not run\n");
+        return false;
+    }
+    QThread::msleep(9000); // the finish toast shows for 7 s
+    const Usage stopStart = usage(pid);
+    QThread::sleep(seconds);
+    const Usage stopEnd = usage(pid);
+
+    const double working = workEnd.cpuMs - workStart.cpuMs;
+    const double stopped = stopEnd.cpuMs - stopStart.cpuMs;
+    std::printf("\nAn agent at work, its events posted through the hook script to port %s\n", port.constData());
+    std::printf("%-22s %12s %12s %10s\n", "phase", "cpu ms", "% of core", "rss MiB");
+    std::printf("%-22s %12.2f %12.4f %10s\n", "rest (above)", restCpuMs, restCpuMs / (seconds * 10.0), "");
+    std::printf("%-22s %12.2f %12.4f %10.1f\n", "agent working (orb)", working, working / (seconds * 10.0),
+                workEnd.rssMiB);
+    std::printf("%-22s %12.2f %12.4f %10.1f\n", "after Stop", stopped, stopped / (seconds * 10.0), stopEnd.rssMiB);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +124,12 @@ int main(int argc, char** argv)
     XvfbServer xvfb;
     if (!xvfb.start()) {
         std::fprintf(stderr, "bench_idle_cost: could not start Xvfb\n");
+        return 1;
+    }
+
+    // Claude Code connected beforehand: Kestrum's start-up writes the script for its own port.
+    if (AgentHooks::rewrite(Agent::claude, true)) {
+        std::fprintf(stderr, "bench_idle_cost: could not connect Claude Code's hooks\n");
         return 1;
     }
 
@@ -96,11 +163,12 @@ int main(int argc, char** argv)
     std::printf("%-8s %14.1f %14.2f %10.1f %10.1f\n", "sleep", sleepStart.cpuMs, sleepEnd.cpuMs - sleepStart.cpuMs,
                 sleepEnd.rssMiB, sleepEnd.peakMiB);
     std::printf("kestrum idle: %.4f%% of one core\n", (kestrumEnd.cpuMs - kestrumStart.cpuMs) / (seconds * 10.0));
+    const bool agents = agentPhases(kestrum.processId(), seconds, kestrumEnd.cpuMs - kestrumStart.cpuMs);
 
     kestrum.terminate();
     sleeper.kill();
     if (!kestrum.waitForFinished(3000))
         kestrum.kill();
     sleeper.waitForFinished(3000);
-    return alive ? 0 : 1;
+    return alive && agents ? 0 : 1;
 }
