@@ -64,7 +64,7 @@ public:
 
     // The drawing at the current phase, bottom layer first.
     QList<Shape> shapes() const;
-    // The drawing of a spec in a view of `size`, `t` seconds after it was built.
+    // The drawing of these values in a view of `size`, `t` seconds after it was built.
     static QList<Shape> shapes(Kind kind, bool paused, QSizeF size, double t);
     static QString key(Kind kind, const QColor& color, bool paused, QSizeF size);
 

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QVERIFY(!MarkTicker::runs(clock));
     }
 
-    void sameSpecKeepsThePhase_data()
+    void sameLookKeepsThePhase_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QColor>("colour");
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTest::newRow("a new size") << Kind::breath << Palette::live() << false << 12 << true;
         QTest::newRow("another kind") << Kind::orb << Palette::live() << false << 16 << true;
     }
-    void sameSpecKeepsThePhase()
+    void sameLookKeepsThePhase()
     {
         QFETCH(Kind, kind);
         QFETCH(QColor, colour);
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(!first.isEmpty());
         clock.advance(1500ms);
         QCOMPARE(dot->phase(), 1500ms);
-        // The view framework sets the spec over and over; only a change rebuilds.
+        // The wings set the same look over and over; only a change rebuilds.
         for (int i = 0; i < 5; ++i)
             dot->setSpec(kind, colour, paused);
         dot->setFixedSize(side, side);
