@@ -1,0 +1,136 @@
+#include "clipboard/ClipListModel.h"
+
+#include "clipboard/ClipRow.h"
+#include "clipboard/ClipboardStore.h"
+
+ClipListModel::ClipListModel(ClipboardStore& store, QObject* parent) : QAbstractListModel(parent), m_store(store)
+{
+    refresh();
+}
+
+void ClipListModel::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    refresh();
+}
+
+void ClipListModel::refresh()
+{
+    beginResetModel();
+    m_saved.clear();
+    m_recent.clear();
+    const QList<Clip>& clips = m_store.clips();
+    for (qsizetype i = 0; i < clips.size(); ++i) {
+        const Clip& clip = clips.at(i);
+        if (clip.matches(m_query))
+            (clip.saved ? m_saved : m_recent).append(i);
+    }
+    endResetModel();
+}
+
+int ClipListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(visibleCount() + (m_saved.isEmpty() ? 0 : 1) + (m_recent.isEmpty() ? 0 : 1));
+}
+
+QVariant ClipListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    if (const auto section = header(index.row()))
+        return label(*section).title;
+    const Clip& shown = clip(position(index.row()));
+    return shown.name ? *shown.name + QLatin1Char(' ') + shown.text : shown.text;
+}
+
+const Clip& ClipListModel::clip(qsizetype position) const
+{
+    const qsizetype at = position < m_saved.size() ? m_saved.at(position) : m_recent.at(position - m_saved.size());
+    return m_store.clips().at(at);
+}
+
+QList<Clip> ClipListModel::visibleClips() const
+{
+    QList<Clip> clips;
+    clips.reserve(visibleCount());
+    for (qsizetype i = 0; i < visibleCount(); ++i)
+        clips.append(clip(i));
+    return clips;
+}
+
+QList<Clip> ClipListModel::recentClips() const
+{
+    QList<Clip> clips;
+    clips.reserve(m_recent.size());
+    for (const qsizetype at : m_recent)
+        clips.append(m_store.clips().at(at));
+    return clips;
+}
+
+int ClipListModel::headerRow(Section section) const
+{
+    if (section == Section::saved)
+        return m_saved.isEmpty() ? -1 : 0;
+    if (m_recent.isEmpty())
+        return -1;
+    return m_saved.isEmpty() ? 0 : int(m_saved.size()) + 1;
+}
+
+std::optional<ClipListModel::Section> ClipListModel::header(int row) const
+{
+    if (row == headerRow(Section::saved))
+        return Section::saved;
+    if (row == headerRow(Section::recent))
+        return Section::recent;
+    return std::nullopt;
+}
+
+qsizetype ClipListModel::position(int row) const
+{
+    if (row < 0 || header(row))
+        return -1;
+    const int savedHeaders = m_saved.isEmpty() ? 0 : 1;
+    if (row <= m_saved.size() && savedHeaders)
+        return row - 1;
+    return row - savedHeaders - 1;
+}
+
+int ClipListModel::row(qsizetype position) const
+{
+    if (position < 0 || position >= visibleCount())
+        return -1;
+    if (position < m_saved.size())
+        return int(position) + 1;
+    return int(position) + (m_saved.isEmpty() ? 0 : 1) + 1;
+}
+
+int ClipListModel::rowOf(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < visibleCount(); ++i) {
+        if (clip(i).id == id)
+            return row(i);
+    }
+    return -1;
+}
+
+const SectionLabel& ClipListModel::label(Section section) const
+{
+    return section == Section::saved ? m_savedLabel : m_recentLabel;
+}
+
+void ClipListModel::setActions(Section section, QList<SectionLabel::Action> actions)
+{
+    (section == Section::saved ? m_savedLabel : m_recentLabel).actions = std::move(actions);
+    if (const int at = headerRow(section); at >= 0)
+        Q_EMIT dataChanged(index(at), index(at));
+}
+
+int ClipListModel::contentHeight() const
+{
+    const int headers = rowCount() - int(visibleCount());
+    return headers * SectionLabel::kHeight + int(visibleCount()) * ClipRow::kHeight;
+}
