@@ -1,5 +1,7 @@
 #include "shell/PaneTable.h"
 
+#include "clipboard/ClipboardPane.h"
+
 #include <QWidget>
 
 QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* parent)
@@ -8,7 +10,10 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
     switch (tab) {
     case NotchTab::home: return placeholder(tab, parent);
     case NotchTab::shelf: return placeholder(tab, parent);
-    case NotchTab::clipboard: return placeholder(tab, parent);
+    case NotchTab::clipboard:
+        if (!context.stores.clipboard)
+            return placeholder(tab, parent);
+        return new ClipboardPane(*context.stores.clipboard, context.model, context.clock, parent);
     case NotchTab::tasks: return placeholder(tab, parent);
     case NotchTab::focus: return placeholder(tab, parent);
     case NotchTab::claude: return placeholder(tab, parent);

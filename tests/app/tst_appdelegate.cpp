@@ -224,8 +224,8 @@ private Q_SLOTS:
             << "ctrl+alt+space"
             << QStringList{"home", "shelf", "clipboard", "tasks", "focus", "claude", "color", "qr"} << true
             << NotchTab::note << none; // hiding the selected tab moved the notch to the one left
-        QTest::newRow("clipboard") << "ctrl+alt+v" << QStringList() << true << NotchTab::clipboard
-                                   << focus(NotchModel::KeyFocus::clipSearch);
+        // The clipboard tab takes its request at once: its search field has the keyboard.
+        QTest::newRow("clipboard") << "ctrl+alt+v" << QStringList() << true << NotchTab::clipboard << none;
         QTest::newRow("clipboard hidden")
             << "ctrl+alt+v" << QStringList{"clipboard"} << false << NotchTab::home << none;
         QTest::newRow("note") << "ctrl+alt+n" << QStringList() << true << NotchTab::note
