@@ -15,6 +15,10 @@ constexpr double kRestSpeed = 0.05;
 
 NotchSpring::NotchSpring(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
+NotchSpring::NotchSpring(Clock& clock, double response, double dampingFraction, QObject* parent)
+    : QObject(parent), m_clock(clock), m_response(response), m_dampingFraction(dampingFraction)
+{}
+
 NotchSpring::~NotchSpring() = default;
 
 void NotchSpring::jumpTo(const QList<double>& target)
@@ -61,9 +65,9 @@ void NotchSpring::step()
 
 void NotchSpring::advance(double seconds)
 {
-    const double omega = 2 * std::numbers::pi / kResponse;
+    const double omega = 2 * std::numbers::pi / m_response;
     const double stiffness = omega * omega;
-    const double damping = 2 * kDampingFraction * omega;
+    const double damping = 2 * m_dampingFraction * omega;
     for (double done = 0; done < seconds; done += kSubstep) {
         const double dt = std::min(kSubstep, seconds - done);
         for (qsizetype i = 0; i < m_value.size(); ++i) {

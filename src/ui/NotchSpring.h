@@ -8,8 +8,9 @@
 #include <memory>
 
 // The one animation of the notch's size and shape: a spring with a response of 0.42 s, a
-// damping fraction of 0.78 and no blending. Steps on the injected clock while it moves and
-// stops once settled, so a notch at rest costs nothing.
+// damping fraction of 0.78 and no blending; small controls give their own response and damping.
+// Steps on the injected clock while it moves and stops once settled, so a notch at rest costs
+// nothing.
 class NotchSpring : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     static constexpr double kDampingFraction = 0.78;
 
     explicit NotchSpring(Clock& clock, QObject* parent = nullptr);
+    NotchSpring(Clock& clock, double response, double dampingFraction, QObject* parent = nullptr);
     ~NotchSpring() override;
 
     const QList<double>& value() const { return m_value; }
@@ -39,6 +41,8 @@ private:
     bool settled() const;
 
     Clock& m_clock;
+    double m_response = kResponse;
+    double m_dampingFraction = kDampingFraction;
     QList<double> m_value;
     QList<double> m_speed;
     QList<double> m_target;
