@@ -206,11 +206,15 @@ void AppDelegate::installShortcuts(NotchModel& model, ScreenshotService& screens
     keys.onKeyUp(Shortcuts::pickColor, [self, notch] {
         if (!self || self->m_prefs->hidden().contains(NotchTab::color))
             return;
-        notch->forceClose();
+        // The sampler shows a still grab of the screen: it starts once the notch is out of it.
         QPointer<NotchModel> model(notch);
-        self->m_colors->pick([model] {
-            if (model)
-                model->openFromKeyboard(NotchTab::color, std::nullopt);
+        self->m_notch->closeThen([self, model] {
+            if (!self)
+                return;
+            self->m_colors->pick([model] {
+                if (model)
+                    model->openFromKeyboard(NotchTab::color, std::nullopt);
+            });
         });
     });
     keys.onKeyUp(Shortcuts::keepAwake, [self, notch] {

@@ -50,7 +50,9 @@ NotchRootView::NotchRootView(NotchModel& model, NotchStores stores, Clock& clock
 
     Clock* views = &clock;
     m_content->setFactory(NotchState::open,
-                          [this, views](QWidget* parent) { return new OpenContent(m_model, m_stores, *views, parent); });
+                          [this, views](QWidget* parent) {
+                              return new OpenContent(m_model, m_stores, *views, parent, {}, m_closeThen);
+                          });
     // The wings and the toast card follow their own changes; they are built anew only when
     // the notch comes to show them.
     m_content->setFactory(NotchState::live,

@@ -4,6 +4,7 @@
 #include "shell/NotchContentHost.h"
 #include "shell/NotchShape.h"
 #include "shell/NotchStores.h"
+#include "shell/PaneContext.h"
 
 #include <QPainterPath>
 #include <QSizeF>
@@ -43,6 +44,8 @@ public:
     QRectF outlineRect() const;
 
     const NotchStores& stores() const { return m_stores; }
+    // How a pane closes the notch before it calls back (the window controller's closeThen).
+    void setCloseThen(PaneContext::CloseThen closeThen) { m_closeThen = std::move(closeThen); }
     // Where the live wings, the toast card and the open panel plug in.
     NotchContentHost& content() { return *m_content; }
 
@@ -66,6 +69,7 @@ private:
 
     NotchModel& m_model;
     NotchStores m_stores;
+    PaneContext::CloseThen m_closeThen;
     NotchSpring* m_spring;
     NotchContentHost* m_content;
     bool m_shadowVisible = false;

@@ -49,6 +49,7 @@ NotchWindowController::NotchWindowController(NotchStores stores, Prefs& prefs, P
     // root view can be the panel's only child.
     m_root = new NotchRootView(*m_model, std::move(stores), m_clock, m_panel.get());
     m_root->setShadowVisible(m_panel->compositing());
+    m_root->setCloseThen([this](std::function<void()> closed) { closeThen(std::move(closed)); });
     connect(m_root, &NotchRootView::outlineChanged, this, [this] { m_panel->setOutline(m_root->outline()); });
     layout();
 

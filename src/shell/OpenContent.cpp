@@ -21,8 +21,8 @@ constexpr int kHeaderSide = 14;
 } // namespace
 
 OpenContent::OpenContent(NotchModel& model, const NotchStores& stores, Clock& clock, QWidget* parent,
-                         PaneTable::Builder build)
-    : QWidget(parent), m_model(model), m_stores(stores), m_context{model, m_stores, clock}
+                         PaneTable::Builder build, PaneContext::CloseThen closeThen)
+    : QWidget(parent), m_model(model), m_stores(stores), m_context{model, m_stores, clock, std::move(closeThen)}
 {
     setObjectName(QStringLiteral("OpenContent"));
     setAttribute(Qt::WA_TranslucentBackground);

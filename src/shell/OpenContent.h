@@ -24,7 +24,7 @@ class OpenContent : public QWidget
 public:
     // Panes come from the pane table unless `build` is given.
     OpenContent(NotchModel& model, const NotchStores& stores, Clock& clock, QWidget* parent = nullptr,
-                PaneTable::Builder build = {});
+                PaneTable::Builder build = {}, PaneContext::CloseThen closeThen = {});
     ~OpenContent() override;
 
     OpenHeader& header() const { return *m_header; }

@@ -298,9 +298,23 @@ private Q_SLOTS:
         model().open();
         m_samplers.clear();
         QVERIFY(key(QStringLiteral("ctrl+alt+c")));
-        QTRY_COMPARE(m_samplers.size(), 1);
-        QCOMPARE(model().state(), NotchState::idle); // closed before the sampler shows
+        QTRY_COMPARE(model().state(), NotchState::idle);
+        // The sampler's still grab would show the closing notch: it waits until that is over.
+        settle();
+        QVERIFY(m_samplers.isEmpty());
+        m_clock.advance(NotchWindowController::kClosed);
+        QCOMPARE(m_samplers.size(), 1);
         QVERIFY(m_samplers.first()->started);
+        m_samplers.first()->answer(std::nullopt); // dismissed: the tab opens all the same
+        QTRY_COMPARE(model().state(), NotchState::open);
+        QCOMPARE(model().tab(), NotchTab::color);
+        QVERIFY(!model().keyFocus());
+
+        // From a resting notch nothing needs to wait.
+        model().forceClose();
+        m_samplers.clear();
+        QVERIFY(key(QStringLiteral("ctrl+alt+c")));
+        QTRY_COMPARE(m_samplers.size(), 1);
         m_samplers.first()->answer(std::nullopt); // dismissed: the tab opens all the same
         QTRY_COMPARE(model().state(), NotchState::open);
         QCOMPARE(model().tab(), NotchTab::color);
