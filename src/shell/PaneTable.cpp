@@ -1,12 +1,12 @@
 #include "shell/PaneTable.h"
 
 #include "clipboard/ClipboardPane.h"
+#include "home/ColorPane.h"
 
 #include <QWidget>
 
 QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* parent)
 {
-    (void)context;
     switch (tab) {
     case NotchTab::home: return placeholder(tab, parent);
     case NotchTab::shelf: return placeholder(tab, parent);
@@ -17,7 +17,11 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
     case NotchTab::tasks: return placeholder(tab, parent);
     case NotchTab::focus: return placeholder(tab, parent);
     case NotchTab::claude: return placeholder(tab, parent);
-    case NotchTab::color: return placeholder(tab, parent);
+    case NotchTab::color:
+        if (!context.stores.colors || !context.stores.pasteboard)
+            return placeholder(tab, parent);
+        return new ColorPane(context.model, *context.stores.colors, *context.stores.pasteboard, context.clock,
+                             context.closeThen, parent);
     case NotchTab::qr: return placeholder(tab, parent);
     case NotchTab::note: return placeholder(tab, parent);
     }
