@@ -2,13 +2,18 @@
 
 #include "clipboard/ClipboardPane.h"
 #include "home/ColorPane.h"
+#include "home/HomePane.h"
 
 #include <QWidget>
 
 QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* parent)
 {
     switch (tab) {
-    case NotchTab::home: return placeholder(tab, parent);
+    case NotchTab::home:
+        if (!context.stores.music || !context.stores.focus || !context.stores.shelf || !context.stores.awake)
+            return placeholder(tab, parent);
+        return new HomePane(context.model, *context.stores.music, *context.stores.focus, *context.stores.shelf,
+                            *context.stores.awake, context.clock, parent);
     case NotchTab::shelf: return placeholder(tab, parent);
     case NotchTab::clipboard:
         if (!context.stores.clipboard)
