@@ -29,8 +29,8 @@ ColorPane::ColorPane(NotchModel& model, ColorStore& colors, Pasteboard& pasteboa
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(kSpacing);
-    outer->addSpacing(kSwatch); // the big swatch, painted here
+    // The big swatch is painted here; a layout adds no spacing beside a spacer, so it counts in.
+    outer->addSpacing(kSwatch + kSpacing);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
     for (ColorFormat format : ColorFormats::all()) {

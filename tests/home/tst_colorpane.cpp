@@ -129,6 +129,9 @@ private Q_SLOTS:
         for (ColorFormat format : ColorFormats::all())
             QCOMPARE(pane->row(format).capsuleText(), QStringLiteral("Copy"));
         QCOMPARE(pane->pickButton().text(), QStringLiteral("Pick from screen"));
+        // The right column starts 24 after the swatch.
+        QCOMPARE(pane->pickButton().x(), 168 + 24);
+        QCOMPARE(pane->row(ColorFormat::hex).x(), 168 + 24);
         QVERIFY(pane->pickButton().primary());
     }
 
