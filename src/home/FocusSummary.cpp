@@ -1,6 +1,7 @@
 #include "home/FocusSummary.h"
 
 #include "focus/FocusTimer.h"
+#include "focus/SessionBars.h"
 #include "ui/RowPressStyle.h"
 #include "ui/Theme.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr double kPadding = 6;
 constexpr double kSpacing = 12;
 constexpr double kStack = 6;
-constexpr int kBarsWidth = 4 * 22 + 3 * 6;
-constexpr int kBarsHeight = 6;
 
 QFont timeFont()
 {
@@ -40,6 +39,8 @@ FocusSummary::FocusSummary(FocusTimer& focus, QWidget* parent) : QAbstractButton
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_bars = new SessionBars(m_focus.session(), m_focus.phase(), progress(), this);
+    m_bars->setAttribute(Qt::WA_TransparentForMouseEvents); // the whole row is the button
     connect(&m_focus, &FocusTimer::changed, this, &FocusSummary::changed);
     changed();
 }
@@ -75,7 +76,7 @@ QRectF FocusSummary::timeRect() const
 
 QRectF FocusSummary::statusRect() const
 {
-    const double stack = lineHeight(statusFont()) + kStack + kBarsHeight;
+    const double stack = lineHeight(statusFont()) + kStack + SessionBars::kBarHeight;
     const double left = timeRect().right() + kSpacing;
     return {left, (height() - stack) / 2, std::max(0.0, width() - kPadding - left), lineHeight(statusFont())};
 }
@@ -88,10 +89,11 @@ QPoint FocusSummary::barsPosition() const
 
 QSize FocusSummary::sizeHint() const
 {
-    const double stack = lineHeight(statusFont()) + kStack + kBarsHeight;
+    const double stack = lineHeight(statusFont()) + kStack + SessionBars::kBarHeight;
     const double content = std::max(lineHeight(timeFont()), stack);
+    const double bars = m_bars->sizeHint().width();
     const double width = kPadding + textWidth(timeFont(), timeText()) + kSpacing +
-                         std::max<double>(kBarsWidth, textWidth(statusFont(), QStringLiteral("Long break"))) + kPadding;
+                         std::max(bars, textWidth(statusFont(), QStringLiteral("Long break"))) + kPadding;
     return {int(std::ceil(width)), int(std::ceil(content + 2 * kPadding))};
 }
 
@@ -102,16 +104,15 @@ QSize FocusSummary::minimumSizeHint() const
 
 void FocusSummary::changed()
 {
+    m_bars->setValues(m_focus.session(), m_focus.phase(), progress());
+    m_bars->move(barsPosition());
     updateGeometry();
-    if (m_bars)
-        m_bars->move(barsPosition());
     update();
 }
 
 void FocusSummary::resizeEvent(QResizeEvent* event)
 {
-    if (m_bars)
-        m_bars->move(barsPosition());
+    m_bars->move(barsPosition());
     QAbstractButton::resizeEvent(event);
 }
 

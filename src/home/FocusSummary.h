@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 class FocusTimer;
+class SessionBars;
 
 // The home tab's focus timer at a glance: the time left, where the timer stands and the four
 // session bars. The whole padded row is a button (the home tab opens the focus tab with it).
@@ -19,6 +20,7 @@ public:
     QString statusText() const;
     // The share of the phase gone by, 0 to 1.
     double progress() const;
+    SessionBars& bars() const { return *m_bars; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,5 +37,5 @@ private:
     QPoint barsPosition() const;
 
     FocusTimer& m_focus;
-    QWidget* m_bars = nullptr;
+    SessionBars* m_bars = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "home/PlayerCard.h"
 #include "home/ShelfChipsRow.h"
 #include "home/ShelfMoreButton.h"
+#include "mascot/PipView.h"
 #include "notch/NotchModel.h"
 #include "shelf/ShelfStore.h"
 #include "ui/ElidedLabel.h"
@@ -20,6 +21,8 @@
 namespace {
 constexpr int kPipWidth = 34;
 constexpr int kPipDrop = 10;
+// Texts at the bottom of the summaries keep out of Pip's corner.
+constexpr int kPipRoom = kPipWidth + 6;
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -70,6 +73,7 @@ HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, Shel
     QPalette hintPalette = m_hint->palette();
     hintPalette.setColor(QPalette::WindowText, Theme::faint());
     m_hint->setPalette(hintPalette);
+    m_hint->setContentsMargins(0, 0, kPipRoom, 0);
     m_hint->installEventFilter(this);
     shelfSection->addWidget(m_hint);
 
@@ -91,6 +95,7 @@ HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, Shel
     chipsLine->addStretch(1);
     items->addLayout(chipsLine);
     m_caption = new ElidedLabel(Theme::font(12), Qt::ElideMiddle, m_items);
+    m_caption->setContentsMargins(0, 0, kPipRoom, 0);
     items->addWidget(m_caption);
     m_chips = new ShelfChipsRow(m_model, m_shelf, clock, m_items);
     connect(m_chips, &ShelfChipsRow::hoveredChanged, this, &HomePane::hoverChanged);
@@ -98,12 +103,14 @@ HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, Shel
     column->addLayout(shelfSection);
     column->addStretch(1);
 
-    // Pip's place; it never takes the pointer from what lies below. Pip stands 10 below the
-    // pane's content, in the panel's padding, so it lives beside the pane rather than in it.
-    m_pip = new QWidget(parent ? parent : this);
+    // Pip never takes the pointer from what lies below. It stands 10 below the pane's content,
+    // in the panel's padding, so it lives beside the pane rather than in it.
+    m_pip = new PipView(pipMood(), kPipWidth, m_model.state() == NotchState::open, parent ? parent : this, clock);
     m_pip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pip->setAttribute(Qt::WA_TranslucentBackground);
-    m_pip->resize(kPipWidth, kPipWidth);
+    connect(&m_model, &NotchModel::stateChanged, this, [this] {
+        if (m_pip)
+            m_pip->setActive(m_model.state() == NotchState::open);
+    });
 
     connect(&m_shelf, &ShelfStore::itemsChanged, this, &HomePane::shelfChanged);
     connect(&m_focus, &FocusTimer::changed, this, &HomePane::moodChanged);
@@ -120,15 +127,20 @@ HomePane::~HomePane()
     delete m_pip.data();
 }
 
-QString HomePane::pipMood() const
+PipMood HomePane::pipMood() const
 {
     if (m_focus.running())
-        return QStringLiteral("reading");
+        return PipMood::reading;
     if (m_music.isPlaying() && m_music.hasTrack())
-        return QStringLiteral("music");
+        return PipMood::music;
     if (m_awake.isOn())
-        return QStringLiteral("coffee");
-    return QStringLiteral("still");
+        return PipMood::coffee;
+    return PipMood::still;
+}
+
+PipView* HomePane::pip() const
+{
+    return m_pip;
 }
 
 QString HomePane::shelfHeading() const
@@ -168,8 +180,11 @@ void HomePane::hoverChanged()
 
 void HomePane::moodChanged()
 {
-    // Pip joins here once the mascot is drawn; until then its place stays empty.
-    m_pip->setAccessibleName(pipMood());
+    if (!m_pip)
+        return;
+    // Each mood has a frame of its own: Pip keeps to the corner.
+    m_pip->setMood(pipMood());
+    placeOverlays();
 }
 
 bool HomePane::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mascot/PipMood.h"
 #include "platform/Clock.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ class FocusTimer;
 class KeepAwake;
 class NotchModel;
 class NowPlaying;
+class PipView;
 class PlayerCard;
 class QLabel;
 class ShelfChipsRow;
@@ -35,9 +37,9 @@ public:
              Clock& clock, QWidget* parent = nullptr);
     ~HomePane() override;
 
-    // Pip's mood, as its raw word: "reading" while the focus timer runs, "music" while a track
-    // plays, "coffee" while keep-awake is on, else "still".
-    QString pipMood() const;
+    // Pip's mood: reading while the focus timer runs, music while a track plays, coffee while
+    // keep-awake is on, else still.
+    PipMood pipMood() const;
 
     PlayerCard& card() const { return *m_card; }
     FocusSummary& focusSummary() const { return *m_summary; }
@@ -47,8 +49,8 @@ public:
     ShelfChipsRow& chips() const { return *m_chips; }
     ShelfMoreButton& more() const { return *m_more; }
     ElidedLabel& caption() const { return *m_caption; }
-    // Where Pip stands: bottom trailing, 10 below the pane's content, never in the mouse's way.
-    QWidget* pipPlace() const { return m_pip; }
+    // Pip, at the bottom trailing corner, 10 below the pane's content, never in the mouse's way.
+    PipView* pip() const;
     std::optional<QUuid> hoveredShelf() const;
 
 protected:
@@ -78,5 +80,5 @@ private:
     ShelfChipsRow* m_chips = nullptr;
     ShelfMoreButton* m_more = nullptr;
     ElidedLabel* m_caption = nullptr;
-    QPointer<QWidget> m_pip;
+    QPointer<PipView> m_pip;
 };

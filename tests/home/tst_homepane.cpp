@@ -12,6 +12,8 @@
 #include "home/PlayerCard.h"
 #include "home/ShelfChipsRow.h"
 #include "home/ShelfMoreButton.h"
+#include "focus/SessionBars.h"
+#include "mascot/PipView.h"
 #include "notch/NotchModel.h"
 #include "platform/DBusPowerAssertion.h"
 #include "platform/MprisMediaPlayers.h"
@@ -191,7 +193,7 @@ private Q_SLOTS:
         QFETCH(bool, awake);
         QFETCH(QString, mood);
         auto pane = makePane();
-        QCOMPARE(pane->pipMood(), QStringLiteral("still"));
+        QCOMPARE(pane->pipMood(), PipMood::still);
 
         FakeMprisPlayer spotify(kSpotify);
         if (music == QLatin1String("no track")) {
@@ -209,12 +211,20 @@ private Q_SLOTS:
             QTRY_VERIFY(m_awake->isOn());
         }
         arrange(focus);
-        QCOMPARE(pane->pipMood(), mood);
-        // Pip's place: bottom trailing, 10 below the content, and never in the mouse's way.
-        QWidget* pip = pane->pipPlace();
+        QCOMPARE(PipMoods::rawValue(pane->pipMood()), mood);
+        // Pip shows it at the bottom trailing corner, 10 below the content, never in the mouse's way.
+        PipView* pip = pane->pip();
+        QCOMPARE(pip->mood(), pane->pipMood());
+        QCOMPARE(pip->pipWidth(), 34.0);
         QVERIFY(pip->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(pip->geometry().right(), pane->width() - 1);
         QCOMPARE(pip->geometry().bottom(), pane->height() - 1 + 10);
+        // It moves only while the notch is open.
+        QVERIFY(!pip->isActive());
+        m_model->open();
+        QVERIFY(pip->isActive());
+        m_model->forceClose();
+        QVERIFY(!pip->isActive());
     }
 
     void focusSummary_data()
@@ -242,6 +252,11 @@ private Q_SLOTS:
         QCOMPARE(summary.timeText(), time);
         QCOMPARE(summary.statusText(), status);
         QVERIFY(qAbs(summary.progress() - progress) < 1e-9);
+        // The bars show the same three values as the focus tab's.
+        QCOMPARE(summary.bars().session(), m_focus->session());
+        QCOMPARE(summary.bars().phase(), m_focus->phase());
+        QVERIFY(qAbs(summary.bars().progress() - progress) < 1e-9);
+        QVERIFY(summary.bars().testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     void shelfSummary_data()
