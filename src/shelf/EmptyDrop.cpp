@@ -2,7 +2,6 @@
 
 #include "shelf/ShelfPalette.h"
 #include "ui/Icon.h"
-#include "ui/NotchSpring.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
@@ -12,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace std::chrono_literals;
+
 namespace {
 
+constexpr auto kFrame = 16ms;
 constexpr double kIconBox = 44;
 constexpr double kSpacing = 14;
 
@@ -45,13 +47,11 @@ const QString kTargetedTitle = QStringLiteral("Let go to shelve it");
 } // namespace
 
 EmptyDrop::EmptyDrop(Clock& clock, QWidget* parent)
-    : QWidget(parent), m_spring(new NotchSpring(clock, kResponse, kDampingFraction, this))
+    : QWidget(parent), m_clock(clock), m_look(Tween::spring(kResponse, kDampingFraction))
 {
     setObjectName(QStringLiteral("EmptyDrop"));
     setAttribute(Qt::WA_NoSystemBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_spring->jumpTo({0});
-    connect(m_spring, &NotchSpring::stepped, this, qOverload<>(&QWidget::update));
 }
 
 void EmptyDrop::setTargeted(bool targeted)
@@ -59,21 +59,32 @@ void EmptyDrop::setTargeted(bool targeted)
     if (m_targeted == targeted)
         return;
     m_targeted = targeted;
-    if (isVisible())
-        m_spring->animateTo({targeted ? 1.0 : 0.0});
-    else
-        m_spring->jumpTo({targeted ? 1.0 : 0.0});
+    // The icon, the colours, the title and the border all move together on one spring.
+    if (isVisible()) {
+        m_look.animateTo(targeted ? 1 : 0, m_clock.elapsed());
+        if (!m_timer)
+            m_timer = m_clock.every(kFrame, [this] { tick(); });
+    } else {
+        m_look.jumpTo(targeted ? 1 : 0);
+    }
     update();
+}
+
+void EmptyDrop::tick()
+{
+    update();
+    if (!m_look.moving(m_clock.elapsed()))
+        m_timer.reset(); // last: this destroys the running timer
 }
 
 double EmptyDrop::progress() const
 {
-    return m_spring->value().value(0);
+    return m_look.value(m_clock.elapsed());
 }
 
 bool EmptyDrop::animating() const
 {
-    return m_spring->moving();
+    return m_timer != nullptr;
 }
 
 QString EmptyDrop::title() const

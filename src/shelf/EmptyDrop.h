@@ -1,10 +1,11 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "ui/Tween.h"
 
 #include <QWidget>
 
-class NotchSpring;
+#include <memory>
 
 // What the shelf tab shows while the shelf is empty: a wide invitation to drop files, which
 // lights up, its tray sinking and swelling a little, while files are dragged over the notch.
@@ -35,6 +36,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void tick();
+
+    Clock& m_clock;
     bool m_targeted = false;
-    NotchSpring* m_spring;
+    Tween m_look;
+    std::unique_ptr<ClockTimer> m_timer;
 };

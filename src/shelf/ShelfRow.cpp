@@ -27,14 +27,12 @@ constexpr auto kFrame = 16ms;
 ShelfRow::ShelfRow(ShelfStore& shelf, ShelfSelection& selection, ShelfTileActions& actions, ShelfServices services,
                    Clock& clock, QWidget* parent)
     : QWidget(parent), m_shelf(shelf), m_selection(selection), m_actions(actions), m_services(services),
-      m_clock(clock), m_easeOut(QEasingCurve::BezierSpline)
+      m_clock(clock), m_progress(Tween::easeOut(std::chrono::duration<double>(kAnimation).count(), 1))
 {
     setObjectName(QStringLiteral("ShelfRow"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    // The standard ease-out: a cubic Bézier through (0.58, 1).
-    m_easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
 
     const QList<ShelfItem>& items = m_shelf.items();
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -131,7 +129,8 @@ void ShelfRow::itemsChanged(const QList<ShelfItem>& before)
             next.append(Shown{gone.item, gone.from, gone.from, gone.appearFrom, 0});
     }
     m_shown = next;
-    m_animationStart = m_clock.elapsed();
+    m_progress.jumpTo(0);
+    m_progress.animateTo(1, m_clock.elapsed());
     if (!m_timer)
         m_timer = m_clock.every(kFrame, [this] { tick(); });
     resize(sizeHint());
@@ -142,15 +141,12 @@ void ShelfRow::itemsChanged(const QList<ShelfItem>& before)
 
 double ShelfRow::progress() const
 {
-    if (!m_timer)
-        return 1;
-    const double t = double((m_clock.elapsed() - m_animationStart).count()) / double(kAnimation.count());
-    return m_easeOut.valueForProgress(std::clamp(t, 0.0, 1.0));
+    return m_progress.value(m_clock.elapsed());
 }
 
 void ShelfRow::tick()
 {
-    if (m_clock.elapsed() - m_animationStart >= kAnimation) {
+    if (!m_progress.moving(m_clock.elapsed())) {
         QList<Shown> rest;
         for (Shown shown : std::as_const(m_shown)) {
             if (shown.appearTo <= 0)

@@ -4,8 +4,8 @@
 #include "shelf/ShelfItem.h"
 #include "shelf/ShelfServices.h"
 #include "shelf/ShelfTile.h"
+#include "ui/Tween.h"
 
-#include <QEasingCurve>
 #include <QList>
 #include <QUuid>
 #include <QWidget>
@@ -84,7 +84,7 @@ private:
     std::optional<QUuid> m_hovered;
     std::optional<Pressed> m_pressed;
     QList<Shown> m_shown;
-    std::chrono::milliseconds m_animationStart{0};
+    // From 0 to 1 while tiles move to where they belong.
+    Tween m_progress;
     std::unique_ptr<ClockTimer> m_timer;
-    QEasingCurve m_easeOut;
 };
