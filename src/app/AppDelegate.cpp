@@ -101,7 +101,9 @@ void AppDelegate::finishLaunching()
                                                                   .note = m_note.get(),
                                                                   .prefs = m_prefs.get(),
                                                                   .pasteboard = m_platform.pasteboard.get(),
-                                                                  .workspace = m_platform.workspace.get()},
+                                                                  .workspace = m_platform.workspace.get(),
+                                                                  .share = m_platform.share.get(),
+                                                                  .preview = m_platform.preview.get()},
                                                       *m_appPrefs, *m_platform.pointer, *m_platform.clock);
     NotchModel& model = m_notch->model();
     QPointer<AppDelegate> self(this);

@@ -2,6 +2,8 @@
 
 #include "agents/AgentHooks.h"
 #include "core/Sounds.h"
+#include "platform/DBusFilePreview.h"
+#include "platform/KdeConnectShare.h"
 #include "platform/QtPasteboard.h"
 #include "platform/X11HotKeys.h"
 #include "platform/X11PointerMonitor.h"
@@ -19,6 +21,8 @@ AppPlatform AppPlatform::system()
     platform.players = MediaPlayers::sessionBus();
     platform.colorSampler = &ColorSampler::create;
     platform.screenCapture = std::make_unique<X11ScreenCapture>();
+    platform.share = std::make_unique<KdeConnectShare>();
+    platform.preview = std::make_unique<DBusFilePreview>();
     platform.playSound = [](const QString& name, double volume) { Sounds::playSystemAt(name, volume); };
     platform.listenerPort = AgentHooks::listenerPort;
     return platform;

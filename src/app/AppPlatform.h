@@ -2,12 +2,14 @@
 
 #include "platform/Clock.h"
 #include "platform/ColorSampler.h"
+#include "platform/FilePreview.h"
 #include "platform/HotKeys.h"
 #include "platform/MediaPlayers.h"
 #include "platform/Pasteboard.h"
 #include "platform/PointerMonitor.h"
 #include "platform/PowerAssertion.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ShareService.h"
 #include "platform/Workspace.h"
 
 #include <QString>
@@ -28,6 +30,8 @@ struct AppPlatform
     std::shared_ptr<MediaPlayers> players;
     ColorSampler::Factory colorSampler;
     std::unique_ptr<ScreenCapture> screenCapture;
+    std::unique_ptr<ShareService> share;
+    std::unique_ptr<FilePreview> preview;
     // Plays a named system sound at a volume from 0 to 1.
     std::function<void(const QString& name, double volume)> playSound;
     // The loopback port the agents' hook script posts to.

@@ -2,6 +2,7 @@
 
 class ClaudeStore;
 class ClipboardStore;
+class FilePreview;
 class ColorStore;
 class FocusTimer;
 class KeepAwake;
@@ -9,6 +10,7 @@ class MicControl;
 class NoteStore;
 class NowPlaying;
 class Pasteboard;
+class ShareService;
 class ShelfStore;
 class TabPrefs;
 class TaskStore;
@@ -33,6 +35,8 @@ struct NotchStores
     // The desktop services the panes use.
     Pasteboard* pasteboard = nullptr;
     Workspace* workspace = nullptr;
+    ShareService* share = nullptr;  // sending files to a paired device
+    FilePreview* preview = nullptr; // the desktop's quick look at a file
     // The header's microphone controller; without one the first header makes the shared one.
     MicControl* mic = nullptr;
 };
