@@ -3,6 +3,7 @@
 #include "clipboard/ClipboardPane.h"
 #include "home/ColorPane.h"
 #include "home/HomePane.h"
+#include "shelf/ShelfPane.h"
 
 #include <QWidget>
 
@@ -14,7 +15,12 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
             return placeholder(tab, parent);
         return new HomePane(context.model, *context.stores.music, *context.stores.focus, *context.stores.shelf,
                             *context.stores.awake, context.clock, parent);
-    case NotchTab::shelf: return placeholder(tab, parent);
+    case NotchTab::shelf:
+        if (!context.stores.shelf)
+            return placeholder(tab, parent);
+        return new ShelfPane(context.model, *context.stores.shelf,
+                             {context.stores.share, context.stores.preview, context.stores.pasteboard}, context.clock,
+                             parent);
     case NotchTab::clipboard:
         if (!context.stores.clipboard)
             return placeholder(tab, parent);

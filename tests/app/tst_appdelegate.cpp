@@ -239,9 +239,8 @@ private Q_SLOTS:
         const QList<NotchTab> tabs = NotchTabs::all();
         for (int n = 1; n <= 9; ++n) {
             const NotchTab tab = tabs.at(n - 1);
-            QTest::addRow("tab %d", n)
-                << QStringLiteral("ctrl+alt+%1").arg(n) << QStringList() << true << tab
-                << (tab == NotchTab::shelf ? focus(NotchModel::KeyFocus::shelf) : none);
+            // The shelf's request is served by its pane as soon as it shows.
+            QTest::addRow("tab %d", n) << QStringLiteral("ctrl+alt+%1").arg(n) << QStringList() << true << tab << none;
         }
         QTest::newRow("tab 3 counts visible tabs")
             << "ctrl+alt+3" << QStringList{"clipboard"} << true << NotchTab::tasks << none;
