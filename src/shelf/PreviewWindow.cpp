@@ -94,6 +94,7 @@ void PreviewWindow::buildImage()
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(QPixmap::fromImage(image));
     layout->addWidget(picture);
+    m_preferred = image.deviceIndependentSize().toSize();
 }
 
 void PreviewWindow::buildText()
@@ -114,9 +115,10 @@ void PreviewWindow::buildText()
     palette.setColor(QPalette::Base, Theme::grey(0.07));
     palette.setColor(QPalette::Text, Theme::text());
     view->setPalette(palette);
+    view->document()->setDocumentMargin(14);
     view->setPlainText(QString::fromUtf8(bytes));
     layout->addWidget(view);
-    resize(760, 540);
+    m_preferred = QSize(760, 540);
 }
 
 void PreviewWindow::buildOther()
@@ -136,6 +138,11 @@ void PreviewWindow::buildOther()
     detail->setObjectName(QStringLiteral("preview-size"));
     layout->addWidget(detail);
     setMinimumWidth(320);
+}
+
+QSize PreviewWindow::sizeHint() const
+{
+    return m_preferred.isValid() ? m_preferred : QWidget::sizeHint();
 }
 
 QString PreviewWindow::text() const

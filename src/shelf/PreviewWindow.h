@@ -30,6 +30,8 @@ public:
     // The text shown, for a text file.
     QString text() const;
 
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -41,4 +43,5 @@ private:
 
     QString m_path;
     Kind m_kind;
+    QSize m_preferred; // what the content asks for, when it knows
 };

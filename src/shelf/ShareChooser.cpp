@@ -98,7 +98,7 @@ ShareChooser::ShareChooser(QStringList paths, ShareService& service)
     m_list->setFont(Theme::font(13));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border-radius: 9px; padding: 4px; }"
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border-radius: 9px; padding: 4px; outline: 0; }"
                                          "QListWidget::item { padding: 7px 8px; border-radius: 7px; }"
                                          "QListWidget::item:hover { background: %3; }"
                                          "QListWidget::item:selected { background: %4; color: %2; }")

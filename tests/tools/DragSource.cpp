@@ -1,11 +1,15 @@
-// Another program for the real-window tests: a small window that starts a drag of the files
-// named on its command line (with their names as text, as file managers offer them) when it
-// is pressed. It prints "ready" once it is on the screen and the drag's outcome when it ends.
+// Another program for the real-window tests, at either end of a drag between programs:
+//   dragsource X Y W H [file...]
+// A small window that starts a drag of the files named on its command line (with their names as
+// text, as file managers offer them) when it is pressed, and takes any drop of files. It prints
+// "ready" once it is on the screen, then a line for each drag it made or took:
+//   dropped | refused                        how its own drag ended
+//   drop <proposed> <possible> <uri>...      a drop it took ("copy", "copy+move", ...)
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTextStream>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,20 +17,44 @@
 
 namespace {
 
+void say(const QByteArray& line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+QByteArray actionName(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction: return "copy";
+    case Qt::MoveAction: return "move";
+    case Qt::LinkAction: return "link";
+    default: return "none";
+    }
+}
+
+QByteArray actionNames(Qt::DropActions actions)
+{
+    QByteArrayList names;
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction}) {
+        if (actions.testFlag(action))
+            names.append(actionName(action));
+    }
+    return names.isEmpty() ? QByteArray("none") : names.join('+');
+}
+
 class Source : public QWidget
 {
 public:
-    explicit Source(QList<QUrl> urls) : m_urls(std::move(urls)) {}
+    explicit Source(QList<QUrl> urls) : m_urls(std::move(urls)) { setAcceptDrops(true); }
 
 protected:
-    void showEvent(QShowEvent*) override
-    {
-        std::printf("ready\n");
-        std::fflush(stdout);
-    }
+    void showEvent(QShowEvent*) override { say("ready"); }
     void paintEvent(QPaintEvent*) override {}
     void mousePressEvent(QMouseEvent*) override
     {
+        if (m_urls.isEmpty())
+            return;
         auto* data = new QMimeData;
         data->setUrls(m_urls);
         QStringList names;
@@ -36,8 +64,21 @@ protected:
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
-        std::printf("%s\n", done == Qt::CopyAction ? "dropped" : "refused");
-        std::fflush(stdout);
+        say(done == Qt::CopyAction ? "dropped" : "refused");
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        QByteArray line = "drop " + actionName(event->proposedAction()) + ' ' + actionNames(event->possibleActions());
+        for (const QUrl& url : event->mimeData()->urls())
+            line += ' ' + url.toEncoded();
+        event->acceptProposedAction();
+        say(line);
     }
 
 private:
@@ -49,9 +90,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // dragsource X Y W H file...
     const QStringList args = app.arguments();
-    if (args.size() < 6)
+    if (args.size() < 5)
         return 2;
     QList<QUrl> urls;
     for (qsizetype i = 5; i < args.size(); ++i)
