@@ -25,8 +25,8 @@ void DBusFilePreview::show(const QString& path, std::function<void()> unavailabl
             QMetaObject::invokeMethod(this, std::move(unavailable), Qt::QueuedConnection);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/gnome/NautilusPreviewer"),
-                                                       kService, QStringLiteral("ShowFile"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, QStringLiteral("/org/gnome/NautilusPreviewer"), kService, QStringLiteral("ShowFile"));
     call << uri(path) << 0 << false;
     // Starting the previewer can take a moment; one that never answers counts as none.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kStartTimeoutMs), this);

@@ -54,16 +54,18 @@ void KdeConnectShare::devices(std::function<void(const QList<ShareDevice>&)> ans
         process->kill();
         reply({});
     }));
-    connect(process, &QProcess::finished, process, [process, reply, timeout](int code, QProcess::ExitStatus status) {
-        const bool ok = status == QProcess::NormalExit && code == 0;
-        reply(ok ? parseDevices(process->readAllStandardOutput()) : QList<ShareDevice>());
-    });
+    connect(process, &QProcess::finished, process,
+            [process, reply, timeout](int code, QProcess::ExitStatus status) {
+                const bool ok = status == QProcess::NormalExit && code == 0;
+                reply(ok ? parseDevices(process->readAllStandardOutput()) : QList<ShareDevice>());
+            });
     connect(process, &QProcess::errorOccurred, process, [reply](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             reply({});
     });
     if (tool.isEmpty()) {
-        QMetaObject::invokeMethod(process, [reply] { reply({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            process, [reply] { reply({}); }, Qt::QueuedConnection);
         return;
     }
     process->start(tool, {QStringLiteral("--list-available"), QStringLiteral("--id-name-only")});

@@ -1,12 +1,13 @@
 #include "shelf/EmptyDrop.h"
 
 #include "shelf/ShelfPalette.h"
+#include "shelf/ShelfShapes.h"
+#include "ui/Capsule.h"
 #include "ui/Icon.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -26,19 +27,6 @@ QColor mix(const QColor& from, const QColor& to, double t)
                             float(from.greenF() + (to.greenF() - from.greenF()) * t),
                             float(from.blueF() + (to.blueF() - from.blueF()) * t),
                             float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
-}
-
-QColor withAlpha(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
-    return colour;
-}
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
 }
 
 const QString kTitle = QStringLiteral("Drop files anywhere here");
@@ -115,24 +103,19 @@ void EmptyDrop::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF area(QPointF(0, 0), QSizeF(size()));
-    painter.fillPath(rounded(area, 16), mix(Theme::grey(0.055), withAlpha(C::glow(), 0.08), shade));
-    if (shade > 0) {
-        QPen dashes(withAlpha(C::glow(), shade), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashes.setDashPattern({5 / 1.5, 4 / 1.5}); // Qt counts dashes in pen widths
-        dashes.setMiterLimit(10);
-        painter.setPen(dashes);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(rounded(area.adjusted(0.75, 0.75, -0.75, -0.75), 15.25));
-    }
+    painter.fillPath(ShelfShapes::rounded(area, 16),
+                     mix(Theme::grey(0.055), Capsule::withOpacity(C::glow(), 0.08), shade));
+    if (shade > 0)
+        ShelfShapes::dropBorder(painter, area, 16, Capsule::withOpacity(C::glow(), shade));
 
     // The icon box and the two lines of text, centred together.
     const QFont titleFont = Theme::font(14, QFont::Medium);
     const QFont lineFont = Theme::font(12);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF lineMetrics(lineFont);
-    const double textWidth = std::max({titleMetrics.horizontalAdvance(kTitle),
-                                       titleMetrics.horizontalAdvance(kTargetedTitle),
-                                       lineMetrics.horizontalAdvance(line())});
+    const double textWidth =
+        std::max({titleMetrics.horizontalAdvance(kTitle), titleMetrics.horizontalAdvance(kTargetedTitle),
+                  lineMetrics.horizontalAdvance(line())});
     const double textHeight = titleMetrics.height() + 4 + lineMetrics.height();
     const double left = (area.width() - (kIconBox + kSpacing + textWidth)) / 2;
     const double middle = area.height() / 2;
@@ -142,7 +125,7 @@ void EmptyDrop::paintEvent(QPaintEvent*)
     const double scale = 1 + 0.08 * t;
     painter.scale(scale, scale);
     const QRectF box(-kIconBox / 2, -kIconBox / 2, kIconBox, kIconBox);
-    painter.fillPath(rounded(box, 12), Theme::grey(0.115));
+    painter.fillPath(ShelfShapes::rounded(box, 12), Theme::grey(0.115));
     const QString tray = QStringLiteral("tray");
     const int side = Icon::side(tray, 18);
     const QPixmap glyph = Icon::render(tray, side, mix(C::mute(), C::glow(), shade), devicePixelRatioF());

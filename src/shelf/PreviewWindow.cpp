@@ -71,9 +71,15 @@ PreviewWindow::PreviewWindow(const QString& path)
     setPalette(palette);
     setAutoFillBackground(true);
     switch (m_kind) {
-    case Kind::image: buildImage(); break;
-    case Kind::text: buildText(); break;
-    case Kind::other: buildOther(); break;
+    case Kind::image:
+        buildImage();
+        break;
+    case Kind::text:
+        buildText();
+        break;
+    case Kind::other:
+        buildOther();
+        break;
     }
 }
 
@@ -82,7 +88,8 @@ void PreviewWindow::buildImage()
     // Fitted to the screen, never enlarged; large pictures are decoded at that size only.
     const QSize pixels = ImageSource::pixelSize(m_path);
     const QSize room = available().size() * 0.85;
-    const double scale = std::min({double(room.width()) / pixels.width(), double(room.height()) / pixels.height(), 1.0});
+    const double scale =
+        std::min({double(room.width()) / pixels.width(), double(room.height()) / pixels.height(), 1.0});
     const qreal ratio = devicePixelRatioF();
     const int longest = std::max(1, int(std::max(pixels.width(), pixels.height()) * scale * ratio));
     QImage image = ImageSource::thumbnail(m_path, longest);
@@ -133,7 +140,8 @@ void PreviewWindow::buildOther()
     icon->setPixmap(QPixmap::fromImage(FileIcons::forPath(m_path, 96)));
     layout->addWidget(icon);
     layout->addWidget(line(info.fileName(), Theme::font(14, QFont::Medium), Theme::text(), this));
-    const QString size = info.isDir() ? QStringLiteral("Folder") : ByteCount::fileSize(info.isFile() ? info.size() : 0);
+    const QString size =
+        info.isDir() ? QStringLiteral("Folder") : ByteCount::fileSize(info.isFile() ? info.size() : 0);
     QLabel* detail = line(size, Theme::font(12), Theme::mute(), this);
     detail->setObjectName(QStringLiteral("preview-size"));
     layout->addWidget(detail);

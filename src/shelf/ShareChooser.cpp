@@ -79,7 +79,8 @@ ShareChooser::ShareChooser(QStringList paths, ShareService& service)
     glyphPalette.setColor(QPalette::WindowText, Theme::text());
     glyph->setPalette(glyphPalette);
     heading->addWidget(glyph);
-    heading->addWidget(label(QStringLiteral("Send with KDE Connect"), Theme::font(14, QFont::Medium), Theme::text(), this));
+    heading->addWidget(
+        label(QStringLiteral("Send with KDE Connect"), Theme::font(14, QFont::Medium), Theme::text(), this));
     heading->addStretch();
     layout->addLayout(heading);
     QLabel* files = label(what(m_paths), Theme::font(12), Theme::mute(), this);
@@ -98,12 +99,14 @@ ShareChooser::ShareChooser(QStringList paths, ShareService& service)
     m_list->setFont(Theme::font(13));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border-radius: 9px; padding: 4px; outline: 0; }"
-                                         "QListWidget::item { padding: 7px 8px; border-radius: 7px; }"
-                                         "QListWidget::item:hover { background: %3; }"
-                                         "QListWidget::item:selected { background: %4; color: %2; }")
-                              .arg(Theme::grey(0.13).name(), Theme::text().name(), Theme::grey(0.17).name(),
-                                   Theme::grey(0.24).name()));
+    m_list->setStyleSheet(
+        QStringLiteral(
+            "QListWidget { background: %1; color: %2; border-radius: 9px; padding: 4px; outline: 0; }"
+            "QListWidget::item { padding: 7px 8px; border-radius: 7px; }"
+            "QListWidget::item:hover { background: %3; }"
+            "QListWidget::item:selected { background: %4; color: %2; }")
+            .arg(Theme::grey(0.13).name(), Theme::text().name(), Theme::grey(0.17).name(),
+                 Theme::grey(0.24).name()));
     m_list->setFixedHeight(150);
     m_list->hide();
     layout->addWidget(m_list);
@@ -113,9 +116,11 @@ ShareChooser::ShareChooser(QStringList paths, ShareService& service)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    m_cancel = new PillButton(QStringLiteral("Cancel"), false, [this] { cancel(); }, this);
+    m_cancel = new PillButton(
+        QStringLiteral("Cancel"), false, [this] { cancel(); }, this);
     m_cancel->setObjectName(QStringLiteral("share-cancel"));
-    m_send = new PillButton(QStringLiteral("Send"), true, [this] { send(); }, this);
+    m_send = new PillButton(
+        QStringLiteral("Send"), true, [this] { send(); }, this);
     m_send->setObjectName(QStringLiteral("share-send"));
     m_send->setGraphicsEffect(new QGraphicsOpacityEffect(m_send));
     buttons->addWidget(m_cancel);
@@ -134,9 +139,10 @@ void ShareChooser::showDevices(const QList<ShareDevice>& devices)
     }
     m_list->clearSelection();
     m_list->setVisible(!devices.isEmpty());
-    m_status->setText(devices.isEmpty() ? QStringLiteral("No paired device is reachable. Pair one in KDE Connect, "
-                                                         "then try again.")
-                                        : QStringLiteral("Choose the device to send to."));
+    m_status->setText(devices.isEmpty()
+                          ? QStringLiteral("No paired device is reachable. Pair one in KDE Connect, "
+                                           "then try again.")
+                          : QStringLiteral("Choose the device to send to."));
     updateSend();
     adjustSize();
 }
@@ -168,10 +174,15 @@ void ShareChooser::cancel()
 void ShareChooser::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape: cancel(); return;
+    case Qt::Key_Escape:
+        cancel();
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: send(); return;
-    default: QWidget::keyPressEvent(event);
+    case Qt::Key_Enter:
+        send();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 

@@ -41,7 +41,8 @@ QPixmap compose(const QList<Piece>& pieces, QPointF* origin, qreal devicePixelRa
         bounds = bounds.isNull() ? piece.frame : bounds.united(piece.frame);
     if (origin)
         *origin = bounds.topLeft();
-    const QSize size(std::max(1, int(std::ceil(bounds.width()))), std::max(1, int(std::ceil(bounds.height()))));
+    const QSize size(std::max(1, int(std::ceil(bounds.width()))),
+                     std::max(1, int(std::ceil(bounds.height()))));
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);

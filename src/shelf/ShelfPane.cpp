@@ -19,7 +19,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ShelfPane::ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices services, Clock& clock, QWidget* parent)
+ShelfPane::ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices services, Clock& clock,
+                     QWidget* parent)
     : QWidget(parent), m_model(model), m_shelf(shelf), m_services(services), m_clock(clock),
       m_selection(ShelfSelection::make()), m_actions(new ShelfTileActions(shelf, services, clock, this))
 {
@@ -49,9 +50,11 @@ ShelfPane::ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices service
     m_title->setPalette(palette);
     headerLayout->addWidget(m_title);
     headerLayout->addStretch();
-    m_shareChip = new ChipButton(shareTitle(0), std::nullopt, [this] { shareGroup(); }, header);
+    m_shareChip = new ChipButton(
+        shareTitle(0), std::nullopt, [this] { shareGroup(); }, header);
     m_shareChip->setObjectName(QStringLiteral("shelf-share"));
-    m_removeChip = new ChipButton(removeTitle(0), std::nullopt, [this] { removeGroup(); }, header);
+    m_removeChip = new ChipButton(
+        removeTitle(0), std::nullopt, [this] { removeGroup(); }, header);
     m_removeChip->setObjectName(QStringLiteral("shelf-remove"));
     headerLayout->addWidget(m_shareChip);
     headerLayout->addWidget(m_removeChip);
@@ -77,7 +80,8 @@ ShelfPane::ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices service
         if (m_model.state() != NotchState::open)
             m_selection->clear();
     });
-    connect(&m_model, &NotchModel::dropTargetedChanged, this, [this] { m_empty->setTargeted(m_model.dropTargeted()); });
+    connect(&m_model, &NotchModel::dropTargetedChanged, this,
+            [this] { m_empty->setTargeted(m_model.dropTargeted()); });
 
     refresh();
     takeFocus();
@@ -140,7 +144,8 @@ void ShelfPane::refresh()
     m_empty->setVisible(empty);
     m_strip->setVisible(!empty);
     const qsizetype selected = m_selection->selected().size();
-    for (const auto& [chip, title] : {std::pair{m_shareChip, shareTitle(selected)}, std::pair{m_removeChip, removeTitle(selected)}}) {
+    for (const auto& [chip, title] :
+         {std::pair{m_shareChip, shareTitle(selected)}, std::pair{m_removeChip, removeTitle(selected)}}) {
         chip->setVisible(!empty);
         if (chip->text() != title) {
             chip->setText(title);

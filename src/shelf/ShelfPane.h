@@ -29,7 +29,8 @@ class ShelfPane : public QWidget
     Q_OBJECT
 
 public:
-    ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices services, Clock& clock, QWidget* parent = nullptr);
+    ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices services, Clock& clock,
+              QWidget* parent = nullptr);
     ~ShelfPane() override;
 
     ShelfSelection& selection() const { return *m_selection; }

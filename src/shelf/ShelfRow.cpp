@@ -24,8 +24,8 @@ constexpr double kPitch = ShelfSelectionCore::kPitch;
 constexpr auto kFrame = 16ms;
 } // namespace
 
-ShelfRow::ShelfRow(ShelfStore& shelf, ShelfSelection& selection, ShelfTileActions& actions, ShelfServices services,
-                   Clock& clock, QWidget* parent)
+ShelfRow::ShelfRow(ShelfStore& shelf, ShelfSelection& selection, ShelfTileActions& actions,
+                   ShelfServices services, Clock& clock, QWidget* parent)
     : QWidget(parent), m_shelf(shelf), m_selection(selection), m_actions(actions), m_services(services),
       m_clock(clock), m_progress(Tween::easeOut(std::chrono::duration<double>(kAnimation).count(), 1))
 {
@@ -70,7 +70,8 @@ ShelfTile ShelfRow::tile(int index) const
     const bool selected = ids.contains(item.id);
     // A lone selected tile shows its hover look, with its buttons, wherever the pointer is.
     const bool hovering = m_hovered == item.id || (selected && ids.size() == 1);
-    const QList<ShelfItem> group = selected && ids.size() >= 2 ? m_selection.selected() : QList<ShelfItem>{item};
+    const QList<ShelfItem> group =
+        selected && ids.size() >= 2 ? m_selection.selected() : QList<ShelfItem>{item};
     return ShelfTile(item, hovering, selected, group, m_actions.note(item.id));
 }
 
@@ -93,7 +94,8 @@ void ShelfRow::hoverAt(std::optional<double> x)
 std::optional<int> ShelfRow::tileAt(QPointF point, QPointF* local) const
 {
     const QPointF row = point - QPointF(kPadding, 0);
-    const std::optional<int> index = ShelfSelectionCore::tileIndex(row, ShelfTile::height(), m_shelf.items().size());
+    const std::optional<int> index =
+        ShelfSelectionCore::tileIndex(row, ShelfTile::height(), m_shelf.items().size());
     if (index && local)
         *local = row - QPointF(kPitch * *index, 0);
     return index;
@@ -182,7 +184,8 @@ void ShelfRow::paintEvent(QPaintEvent*)
         const ShelfTile drawn = shelved ? tile(*index) : ShelfTile(shown.item, false, false, {shown.item});
         // A tile leaving the shelf keeps the picture it had; nothing is loaded for it anew.
         const QUrl& url = shown.item.url;
-        const QImage picture = shelved ? m_shelf.thumbnail(shown.item) : m_shelf.thumbs().value(url, m_shelf.icons().value(url));
+        const QImage picture =
+            shelved ? m_shelf.thumbnail(shown.item) : m_shelf.thumbs().value(url, m_shelf.icons().value(url));
         painter.save();
         painter.translate(kPadding + x, 0);
         if (appear < 1) {
@@ -242,10 +245,18 @@ void ShelfRow::mouseReleaseEvent(QMouseEvent* event)
 void ShelfRow::perform(const ShelfItem& item, ShelfTile::Control control)
 {
     switch (control) {
-    case ShelfTile::Control::remove: m_shelf.remove({item}); break;
-    case ShelfTile::Control::share: AirDrop::send({item.url}, m_services.share); break;
-    case ShelfTile::Control::copyText: m_actions.copyText(item); break;
-    case ShelfTile::Control::scanQR: m_actions.scanQR(item); break;
+    case ShelfTile::Control::remove:
+        m_shelf.remove({item});
+        break;
+    case ShelfTile::Control::share:
+        AirDrop::send({item.url}, m_services.share);
+        break;
+    case ShelfTile::Control::copyText:
+        m_actions.copyText(item);
+        break;
+    case ShelfTile::Control::scanQR:
+        m_actions.scanQR(item);
+        break;
     }
 }
 

@@ -46,8 +46,7 @@ void ShelfSelection::setModel(NotchModel* model)
     m_model = model;
 }
 
-template <typename Change>
-void ShelfSelection::change(Change&& change)
+template <typename Change> void ShelfSelection::change(Change&& change)
 {
     const QSet<QUuid> ids = m_core.ids();
     const std::optional<QUuid> cursor = m_core.cursor();
@@ -132,7 +131,8 @@ bool ShelfSelection::eventFilter(QObject* watched, QEvent* event)
             handle(static_cast<QWindow*>(watched), mouse);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return false; // every event goes on to the views unchanged
 }
@@ -141,8 +141,8 @@ StripFrame ShelfSelection::frame() const
 {
     const QWidget* top = m_viewport->window();
     const QPointF viewportOrigin = m_viewport->mapTo(top, QPointF(0, 0));
-    return StripFrame{viewportOrigin, QSizeF(m_viewport->size()), m_content->mapTo(top, QPointF(0, 0)) - viewportOrigin,
-                      double(m_content->height())};
+    return StripFrame{viewportOrigin, QSizeF(m_viewport->size()),
+                      m_content->mapTo(top, QPointF(0, 0)) - viewportOrigin, double(m_content->height())};
 }
 
 void ShelfSelection::handle(QWindow* window, QMouseEvent* event)
@@ -171,8 +171,11 @@ void ShelfSelection::handle(QWindow* window, QMouseEvent* event)
             dragOut(at, strip);
         break;
     }
-    case QEvent::MouseButtonRelease: change([this] { m_core.up(); }); break;
-    default: break;
+    case QEvent::MouseButtonRelease:
+        change([this] { m_core.up(); });
+        break;
+    default:
+        break;
     }
 }
 
@@ -204,5 +207,6 @@ void ShelfSelection::dragOut(QPointF at, const StripFrame& strip)
     m_runDrag(*drag);
 
     // The session is over; this selection lets go of itself once the calls on it have returned.
-    QMetaObject::invokeMethod(qApp, [ended = std::move(s_inFlight)] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [ended = std::move(s_inFlight)] {}, Qt::QueuedConnection);
 }

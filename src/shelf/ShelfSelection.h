@@ -84,8 +84,7 @@ private:
     void handle(QWindow* window, QMouseEvent* event);
     StripFrame frame() const;
     void dragOut(QPointF at, const StripFrame& frame);
-    template <typename Change>
-    void change(Change&& change);
+    template <typename Change> void change(Change&& change);
 
     ShelfSelectionCore m_core;
     QPointer<AnchorNSView> m_viewport;

@@ -7,7 +7,8 @@ namespace {
 
 qsizetype indexOf(const QList<ShelfItem>& items, const QUuid& id)
 {
-    const auto it = std::find_if(items.begin(), items.end(), [&id](const ShelfItem& item) { return item.id == id; });
+    const auto it =
+        std::find_if(items.begin(), items.end(), [&id](const ShelfItem& item) { return item.id == id; });
     return it == items.end() ? -1 : it - items.begin();
 }
 
@@ -132,7 +133,8 @@ void ShelfSelectionCore::down(QPointF at, Modifiers modifiers, const StripFrame&
     const QPointF point = frame.toContent(at);
     const std::optional<int> index = tileIndex(point, frame.contentHeight, items.size());
     if (!index) {
-        m_press = Press{Press::Kind::empty, {}, false, modifiers.shift || modifiers.command ? m_ids : QSet<QUuid>()};
+        m_press = Press{
+            Press::Kind::empty, {}, false, modifiers.shift || modifiers.command ? m_ids : QSet<QUuid>()};
         return;
     }
     const ShelfItem& item = items[*index];

@@ -5,10 +5,11 @@
 #include "shelf/ShelfPalette.h"
 #include "shelf/ShelfRow.h"
 #include "shelf/ShelfSelection.h"
+#include "shelf/ShelfShapes.h"
 #include "shelf/ShelfTile.h"
+#include "ui/Capsule.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -20,7 +21,8 @@ namespace {
 class Overlay : public QWidget
 {
 public:
-    Overlay(std::function<void(QPainter&)> paint, QWidget* parent) : QWidget(parent), m_paint(std::move(paint))
+    Overlay(std::function<void(QPainter&)> paint, QWidget* parent)
+        : QWidget(parent), m_paint(std::move(paint))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -37,19 +39,6 @@ protected:
 private:
     std::function<void(QPainter&)> m_paint;
 };
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
-QColor withAlpha(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
-}
 
 } // namespace
 
@@ -106,7 +95,8 @@ bool ShelfStrip::viewportEvent(QEvent* event)
         const QPoint angle = wheel->angleDelta();
         const bool vertical = std::abs(angle.y()) > std::abs(angle.x());
         // A notch of the wheel (120) moves three steps of 20 points, as a scroll bar would.
-        const int by = !pixels.isNull() ? (vertical ? pixels.y() : pixels.x()) : (vertical ? angle.y() : angle.x()) / 2;
+        const int by =
+            !pixels.isNull() ? (vertical ? pixels.y() : pixels.x()) : (vertical ? angle.y() : angle.x()) / 2;
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - by);
         event->accept();
         return true;
@@ -118,20 +108,12 @@ void ShelfStrip::paintOverlay(QPainter& painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     if (const std::optional<QRectF>& box = m_selection.box()) {
-        painter.fillPath(rounded(*box, 4), QColor::fromRgbF(1, 1, 1, 0.08f));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(rounded(box->adjusted(0.5, 0.5, -0.5, -0.5), 3.5));
+        painter.fillPath(ShelfShapes::rounded(*box, 4), QColor::fromRgbF(1, 1, 1, 0.08f));
+        ShelfShapes::strokeInside(painter, *box, 4, QColor::fromRgbF(1, 1, 1, 0.35f));
     }
     if (m_model.dropTargeted()) {
         const QRectF area(QPointF(0, 0), QSizeF(m_overlay->size()));
-        painter.fillPath(rounded(area, 14), withAlpha(C::glow(), 0.05));
-        // Dashes of 5 on and 4 off, which Qt counts in pen widths; butt caps.
-        QPen dashes(C::glow(), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashes.setDashPattern({5 / 1.5, 4 / 1.5});
-        dashes.setMiterLimit(10);
-        painter.setPen(dashes);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(rounded(area.adjusted(0.75, 0.75, -0.75, -0.75), 13.25));
+        painter.fillPath(ShelfShapes::rounded(area, 14), Capsule::withOpacity(C::glow(), 0.05));
+        ShelfShapes::dropBorder(painter, area, 14, C::glow());
     }
 }

@@ -1,34 +1,22 @@
 #include "shelf/ShelfTile.h"
 
 #include "shelf/ShelfPalette.h"
+#include "shelf/ShelfShapes.h"
 #include "ui/Capsule.h"
 #include "ui/Icon.h"
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
+
+using ShelfShapes::rounded;
+using ShelfShapes::strokeInside;
 
 namespace {
 
 const QString kShareHelp = QStringLiteral("Share with KDE Connect");
-
-QPainterPath rounded(const QRectF& rect, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
-}
-
-// A one-point line drawn just inside the rounded rectangle's border.
-void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& colour)
-{
-    painter.setPen(QPen(colour, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
-}
 
 QColor white(double opacity)
 {
@@ -51,8 +39,7 @@ ShelfTile::ShelfTile(ShelfItem item, bool hovering, bool selected, QList<ShelfIt
                      std::optional<QString> note)
     : m_item(std::move(item)), m_hovering(hovering), m_selected(selected), m_group(std::move(group)),
       m_note(std::move(note))
-{
-}
+{}
 
 double ShelfTile::nameHeight()
 {
@@ -161,8 +148,9 @@ void ShelfTile::paintPicture(QPainter& painter, const QImage& picture) const
             const double scale = std::max(box.width() / size.width(), box.height() / size.height());
             const QSizeF shown(box.width() / scale * picture.devicePixelRatio(),
                                box.height() / scale * picture.devicePixelRatio());
-            const QRectF source(QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),
-                                shown);
+            const QRectF source(
+                QPointF((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2),
+                shown);
             painter.save();
             painter.setClipPath(rounded(box, 7));
             painter.drawImage(box, picture, source);
@@ -188,7 +176,8 @@ void ShelfTile::paintFooter(QPainter& painter) const
         const QFont font = Theme::font(11);
         painter.setFont(font);
         painter.setPen(C::ok());
-        painter.drawText(row, Qt::AlignCenter, QFontMetricsF(font).elidedText(*m_note, Qt::ElideRight, row.width()));
+        painter.drawText(row, Qt::AlignCenter,
+                         QFontMetricsF(font).elidedText(*m_note, Qt::ElideRight, row.width()));
         break;
     }
     case Footer::chips:

@@ -6,8 +6,7 @@
 
 ShelfTileActions::ShelfTileActions(ShelfStore& shelf, ShelfServices services, Clock& clock, QObject* parent)
     : QObject(parent), m_shelf(shelf), m_services(services), m_clock(clock)
-{
-}
+{}
 
 ShelfTileActions::~ShelfTileActions() = default;
 
@@ -35,7 +34,8 @@ void ShelfTileActions::flash(const QUuid& id, const QString& text)
     m_flashes[flash] = m_clock.after(kFlash, [this, id, flash] {
         setNote(id, std::nullopt);
         // The handle goes once this call has returned.
-        QMetaObject::invokeMethod(this, [this, flash] { m_flashes.erase(flash); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, flash] { m_flashes.erase(flash); }, Qt::QueuedConnection);
     });
 }
 

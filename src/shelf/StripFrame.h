@@ -9,7 +9,7 @@ struct StripFrame
 {
     QPointF viewportOrigin; // the visible strip's top-left, in window points
     QSizeF viewportSize;
-    QPointF contentOrigin;     // the row's top-left, in viewport points (left of 0 once scrolled)
+    QPointF contentOrigin;    // the row's top-left, in viewport points (left of 0 once scrolled)
     double contentHeight = 0; // the row's height, which every tile spans
 
     QPointF toViewport(QPointF window) const { return window - viewportOrigin; }

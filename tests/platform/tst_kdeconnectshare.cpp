@@ -25,14 +25,15 @@ class KdeConnectShareTest : public QObject
     {
         QFile file(bin() + QStringLiteral("/kdeconnect-cli"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().toUtf8() + "'; echo >> '" +
-                   log().toUtf8() + "'\n");
+        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().toUtf8() +
+                   "'; echo >> '" + log().toUtf8() + "'\n");
         if (hang)
             file.write("exec sleep 60\n");
-        file.write("[ \"$1\" = --list-available ] && printf '%s' '" + devices + "'\nexit " + QByteArray::number(status) +
-                   "\n");
+        file.write("[ \"$1\" = --list-available ] && printf '%s' '" + devices + "'\nexit " +
+                   QByteArray::number(status) + "\n");
         file.close();
-        QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(file.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QList<QByteArray> calls() const
@@ -76,12 +77,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QStringList>("devices"); // "id=name"
-        QTest::newRow("two") << QByteArray("a1b2 Pixel 8\nd4e5 Work laptop\n") << QStringList{"a1b2=Pixel 8", "d4e5=Work laptop"};
+        QTest::newRow("two") << QByteArray("a1b2 Pixel 8\nd4e5 Work laptop\n")
+                             << QStringList{"a1b2=Pixel 8", "d4e5=Work laptop"};
         QTest::newRow("none") << QByteArray("") << QStringList{};
-        QTest::newRow("blank lines and carriage returns") << QByteArray("\n a1b2 Pixel\r\n\n") << QStringList{"a1b2=Pixel"};
+        QTest::newRow("blank lines and carriage returns")
+            << QByteArray("\n a1b2 Pixel\r\n\n") << QStringList{"a1b2=Pixel"};
         QTest::newRow("an id alone names itself") << QByteArray("a1b2\n") << QStringList{"a1b2=a1b2"};
         QTest::newRow("no final line break") << QByteArray("a1b2 Tablet") << QStringList{"a1b2=Tablet"};
-        QTest::newRow("names in any script") << QByteArray("x9 Téléphone de Zoë\n") << QStringList{"x9=Téléphone de Zoë"};
+        QTest::newRow("names in any script")
+            << QByteArray("x9 Téléphone de Zoë\n") << QStringList{"x9=Téléphone de Zoë"};
     }
 
     void parsesTheDeviceList()

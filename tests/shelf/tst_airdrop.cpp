@@ -27,10 +27,12 @@ class AirDropTest : public QObject
     {
         QFile file(path(QStringLiteral("bin/kdeconnect-cli")));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().toUtf8() + "'; echo >> '" +
-                   log().toUtf8() + "'\n[ \"$1\" = --list-available ] && printf '" + devices + "'\nexit 0\n");
+        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().toUtf8() +
+                   "'; echo >> '" + log().toUtf8() + "'\n[ \"$1\" = --list-available ] && printf '" +
+                   devices + "'\nexit 0\n");
         file.close();
-        QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(file.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QList<QByteArray> calls() const
@@ -80,7 +82,8 @@ private Q_SLOTS:
         QVERIFY(chooser->sendButton().isEnabled());
         chooser->send();
         QTRY_COMPARE(calls().size(), 2);
-        QCOMPARE(calls(), (QList<QByteArray>{listing(), "[--share][" + kept.toLocalFile().toUtf8() + "][--device][d4e5f6]"}));
+        QCOMPARE(calls(), (QList<QByteArray>{listing(), "[--share][" + kept.toLocalFile().toUtf8() +
+                                                            "][--device][d4e5f6]"}));
         QTRY_VERIFY(!chooser->isVisible());
     }
 
@@ -93,8 +96,9 @@ private Q_SLOTS:
         chooser->deviceList().item(0)->setSelected(true);
         chooser->send();
         QTRY_COMPARE(calls().size(), 3);
-        QCOMPARE(calls().mid(1), (QList<QByteArray>{"[--share][" + a.toLocalFile().toUtf8() + "][--device][a1b2c3]",
-                                                    "[--share][" + b.toLocalFile().toUtf8() + "][--device][a1b2c3]"}));
+        QCOMPARE(calls().mid(1),
+                 (QList<QByteArray>{"[--share][" + a.toLocalFile().toUtf8() + "][--device][a1b2c3]",
+                                    "[--share][" + b.toLocalFile().toUtf8() + "][--device][a1b2c3]"}));
     }
 
     void nothingLeftOffersNothing()

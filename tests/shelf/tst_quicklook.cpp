@@ -34,8 +34,7 @@ public Q_SLOTS:
     }
 };
 
-template <typename T>
-QList<T*> shown()
+template <typename T> QList<T*> shown()
 {
     QList<T*> list;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -114,10 +113,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("content");
-        QTest::newRow("a script") << "setup.sh" << "#!/bin/sh\ntouch '%1'\n";
+        QTest::newRow("a script") << "setup.sh"
+                                  << "#!/bin/sh\ntouch '%1'\n";
         QTest::newRow("a launcher") << "tool.desktop"
                                     << "[Desktop Entry]\nType=Application\nName=Tool\nExec=touch '%1'\n";
-        QTest::newRow("a page that would run script") << "page.txt" << "<html><body onload=\"x\">%1</body></html>\n";
+        QTest::newRow("a page that would run script") << "page.txt"
+                                                      << "<html><body onload=\"x\">%1</body></html>\n";
     }
 
     void withoutItFilesThatWouldRunShowAsText()
@@ -143,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::newRow("a picture") << "photo.png" << int(PreviewWindow::Kind::image) << "";
         QTest::newRow("a PDF") << "report.pdf" << int(PreviewWindow::Kind::other) << "9 bytes";
-        QTest::newRow("a picture's name on text") << "fake.png" << int(PreviewWindow::Kind::other) << "10 bytes";
+        QTest::newRow("a picture's name on text")
+            << "fake.png" << int(PreviewWindow::Kind::other) << "10 bytes";
         QTest::newRow("a folder") << "Projects" << int(PreviewWindow::Kind::other) << "Folder";
         QTest::newRow("a pipe is never opened") << "pipe.txt" << int(PreviewWindow::Kind::other) << "0 bytes";
     }

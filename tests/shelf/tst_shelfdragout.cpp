@@ -14,8 +14,8 @@ QImage picture(QSize points, QColor colour)
 
 ShelfItem item(int index, const QString& name)
 {
-    return ShelfItem{QUuid(uint(index + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), QUrl::fromLocalFile(QStringLiteral("/shelf/") + name),
-                     false};
+    return ShelfItem{QUuid(uint(index + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+                     QUrl::fromLocalFile(QStringLiteral("/shelf/") + name), false};
 }
 
 } // namespace
@@ -34,9 +34,11 @@ private Q_SLOTS:
         QTest::newRow("a 440 x 220 thumbnail is fitted to 80 x 40, 18 below the top")
             << 0 << QSizeF(220, 110) << QRectF(10, 18, 80, 40);
         QTest::newRow("the same over tile 3") << 3 << QSizeF(220, 110) << QRectF(334, 18, 80, 40);
-        QTest::newRow("a 40 x 40 icon is drawn unscaled, centred") << 2 << QSizeF(40, 40) << QRectF(246, 18, 40, 40);
+        QTest::newRow("a 40 x 40 icon is drawn unscaled, centred")
+            << 2 << QSizeF(40, 40) << QRectF(246, 18, 40, 40);
         QTest::newRow("the blank placeholder fills the box") << 1 << QSizeF(80, 58) << QRectF(118, 9, 80, 58);
-        QTest::newRow("a tall picture is fitted by its height") << 0 << QSizeF(100, 290) << QRectF(40, 9, 20, 58);
+        QTest::newRow("a tall picture is fitted by its height")
+            << 0 << QSizeF(100, 290) << QRectF(40, 9, 20, 58);
         QTest::newRow("a 64-point icon shrinks to 58") << 0 << QSizeF(64, 64) << QRectF(21, 9, 58, 58);
         QTest::newRow("an empty picture stays empty, centred") << 0 << QSizeF(0, 0) << QRectF(50, 38, 0, 0);
     }
@@ -77,8 +79,8 @@ private Q_SLOTS:
         ShelfStore store;
         store.add({QUrl::fromLocalFile(QStringLiteral("/nowhere/loading.png"))}, false);
         const ShelfItem shelved = store.items().first();
-        const auto pieces = ShelfDragOut::pieces(store.items(), {shelved.id},
-                                                 [&store](const ShelfItem& it) { return store.thumbnail(it); });
+        const auto pieces = ShelfDragOut::pieces(
+            store.items(), {shelved.id}, [&store](const ShelfItem& it) { return store.thumbnail(it); });
         QCOMPARE(pieces.size(), 1);
         QCOMPARE(pieces[0].frame, QRectF(10, 9, 80, 58));
     }

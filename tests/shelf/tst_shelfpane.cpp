@@ -110,7 +110,8 @@ class ShelfPaneTest : public QObject
     QStringList four()
     {
         return {image(QStringLiteral("photo.png"), {400, 300}), file(QStringLiteral("notes.txt")),
-                file(QStringLiteral("report.pdf"), "%PDF-1.4\n"), image(QStringLiteral("cover.jpg"), {200, 200})};
+                file(QStringLiteral("report.pdf"), "%PDF-1.4\n"),
+                image(QStringLiteral("cover.jpg"), {200, 200})};
     }
 
 private Q_SLOTS:
@@ -190,15 +191,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("remove");
         QTest::addColumn<QStringList>("shared");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("none: the whole shelf") << 0 << "Share all" << "Clear all"
-                                               << QStringList{"photo.png", "notes.txt", "report.pdf", "cover.jpg"}
-                                               << QStringList{};
-        QTest::newRow("one: still the whole shelf") << 1 << "Share all" << "Clear all"
-                                                    << QStringList{"photo.png", "notes.txt", "report.pdf", "cover.jpg"}
-                                                    << QStringList{};
-        QTest::newRow("three: those three") << 3 << "Share 3" << "Remove 3"
-                                            << QStringList{"photo.png", "notes.txt", "report.pdf"}
-                                            << QStringList{"cover.jpg"};
+        QTest::newRow("none: the whole shelf")
+            << 0 << "Share all"
+            << "Clear all" << QStringList{"photo.png", "notes.txt", "report.pdf", "cover.jpg"}
+            << QStringList{};
+        QTest::newRow("one: still the whole shelf")
+            << 1 << "Share all"
+            << "Clear all" << QStringList{"photo.png", "notes.txt", "report.pdf", "cover.jpg"}
+            << QStringList{};
+        QTest::newRow("three: those three")
+            << 3 << "Share 3"
+            << "Remove 3" << QStringList{"photo.png", "notes.txt", "report.pdf"} << QStringList{"cover.jpg"};
     }
 
     void headerChips()
@@ -238,7 +241,8 @@ private Q_SLOTS:
 
     void keys_data()
     {
-        QTest::addColumn<QString>("state"); // none: nothing selected; one: notes.txt; three: all but cover.jpg
+        QTest::addColumn<QString>(
+            "state"); // none: nothing selected; one: notes.txt; three: all but cover.jpg
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("repeat");
@@ -250,58 +254,82 @@ private Q_SLOTS:
         const int none = Qt::NoModifier;
         const int shift = Qt::ShiftModifier;
         const int ctrl = Qt::ControlModifier;
-        QTest::newRow("right, nothing selected: the first") << "none" << int(Qt::Key_Right) << none << false << ""
-                                                            << true << "photo.png" << "";
-        QTest::newRow("left, nothing selected: the last") << "none" << int(Qt::Key_Left) << none << false << "" << true
-                                                          << "cover.jpg" << "";
-        QTest::newRow("right repeats") << "one" << int(Qt::Key_Right) << none << true << "" << true << "report.pdf"
-                                       << "";
-        QTest::newRow("shift-right extends") << "one" << int(Qt::Key_Right) << shift << false << "" << true
-                                             << "notes.txt,report.pdf" << "";
-        QTest::newRow("ctrl-shift-right extends too") << "one" << int(Qt::Key_Right) << (shift | ctrl) << false << ""
-                                                      << true << "notes.txt,report.pdf" << "";
-        QTest::newRow("space previews the cursor's file") << "one" << int(Qt::Key_Space) << none << false << " "
-                                                          << true << "notes.txt" << "previewed:notes.txt";
+        QTest::newRow("right, nothing selected: the first")
+            << "none" << int(Qt::Key_Right) << none << false << "" << true << "photo.png"
+            << "";
+        QTest::newRow("left, nothing selected: the last")
+            << "none" << int(Qt::Key_Left) << none << false << "" << true << "cover.jpg"
+            << "";
+        QTest::newRow("right repeats")
+            << "one" << int(Qt::Key_Right) << none << true << "" << true << "report.pdf"
+            << "";
+        QTest::newRow("shift-right extends")
+            << "one" << int(Qt::Key_Right) << shift << false << "" << true << "notes.txt,report.pdf"
+            << "";
+        QTest::newRow("ctrl-shift-right extends too")
+            << "one" << int(Qt::Key_Right) << (shift | ctrl) << false << "" << true << "notes.txt,report.pdf"
+            << "";
+        QTest::newRow("space previews the cursor's file")
+            << "one" << int(Qt::Key_Space) << none << false << " " << true << "notes.txt"
+            << "previewed:notes.txt";
         QTest::newRow("space with three previews only the cursor's")
-            << "three" << int(Qt::Key_Space) << none << false << " " << true << "photo.png,notes.txt,report.pdf"
+            << "three" << int(Qt::Key_Space) << none << false << " " << true
+            << "photo.png,notes.txt,report.pdf"
             << "previewed:report.pdf";
-        QTest::newRow("space without a cursor") << "none" << int(Qt::Key_Space) << none << false << " " << false << ""
-                                                << "";
-        QTest::newRow("space held does not repeat") << "one" << int(Qt::Key_Space) << none << true << " " << false
-                                                    << "notes.txt" << "";
-        QTest::newRow("return opens the selected files") << "three" << int(Qt::Key_Return) << none << false << "\r"
-                                                         << true << "photo.png,notes.txt,report.pdf"
+        QTest::newRow("space without a cursor")
+            << "none" << int(Qt::Key_Space) << none << false << " " << false << ""
+            << "";
+        QTest::newRow("space held does not repeat")
+            << "one" << int(Qt::Key_Space) << none << true << " " << false << "notes.txt"
+            << "";
+        QTest::newRow("return opens the selected files") << "three" << int(Qt::Key_Return) << none << false
+                                                         << "\r" << true << "photo.png,notes.txt,report.pdf"
                                                          << "opened:photo.png,notes.txt,report.pdf";
-        QTest::newRow("enter on the keypad") << "one" << int(Qt::Key_Enter) << none << false << "\r" << true
-                                             << "notes.txt" << "opened:notes.txt";
-        QTest::newRow("return with nothing selected") << "none" << int(Qt::Key_Return) << none << false << "\r"
-                                                      << false << "" << "";
-        QTest::newRow("return held does not repeat") << "one" << int(Qt::Key_Return) << none << true << "\r" << false
-                                                     << "notes.txt" << "";
-        QTest::newRow("delete walks on") << "one" << int(Qt::Key_Delete) << none << false << "" << true
-                                         << "report.pdf" << "left:photo.png,report.pdf,cover.jpg";
-        QTest::newRow("backspace repeats") << "one" << int(Qt::Key_Backspace) << none << true << "" << true
-                                           << "report.pdf" << "left:photo.png,report.pdf,cover.jpg";
-        QTest::newRow("the delete character") << "one" << int(Qt::Key_unknown) << none << false << "\x7f" << true
-                                              << "report.pdf" << "left:photo.png,report.pdf,cover.jpg";
+        QTest::newRow("enter on the keypad")
+            << "one" << int(Qt::Key_Enter) << none << false << "\r" << true << "notes.txt"
+            << "opened:notes.txt";
+        QTest::newRow("return with nothing selected")
+            << "none" << int(Qt::Key_Return) << none << false << "\r" << false << ""
+            << "";
+        QTest::newRow("return held does not repeat")
+            << "one" << int(Qt::Key_Return) << none << true << "\r" << false << "notes.txt"
+            << "";
+        QTest::newRow("delete walks on")
+            << "one" << int(Qt::Key_Delete) << none << false << "" << true << "report.pdf"
+            << "left:photo.png,report.pdf,cover.jpg";
+        QTest::newRow("backspace repeats")
+            << "one" << int(Qt::Key_Backspace) << none << true << "" << true << "report.pdf"
+            << "left:photo.png,report.pdf,cover.jpg";
+        QTest::newRow("the delete character")
+            << "one" << int(Qt::Key_unknown) << none << false << "\x7f" << true << "report.pdf"
+            << "left:photo.png,report.pdf,cover.jpg";
         QTest::newRow("delete three leaves nothing selected")
-            << "three" << int(Qt::Key_Delete) << none << false << "" << true << "" << "left:cover.jpg";
-        QTest::newRow("delete with nothing selected") << "none" << int(Qt::Key_Delete) << none << false << "" << false
-                                                      << "" << "";
+            << "three" << int(Qt::Key_Delete) << none << false << "" << true << ""
+            << "left:cover.jpg";
+        QTest::newRow("delete with nothing selected")
+            << "none" << int(Qt::Key_Delete) << none << false << "" << false << ""
+            << "";
         QTest::newRow("ctrl-a selects all") << "one" << int(Qt::Key_A) << ctrl << false << "a" << true
-                                            << "photo.png,notes.txt,report.pdf,cover.jpg" << "";
-        QTest::newRow("ctrl-shift-a selects all") << "none" << int(Qt::Key_A) << (ctrl | shift) << false << "A"
-                                                  << true << "photo.png,notes.txt,report.pdf,cover.jpg" << "";
-        QTest::newRow("plain a is not the tab's") << "one" << int(Qt::Key_A) << none << false << "a" << false
-                                                  << "notes.txt" << "";
-        QTest::newRow("escape with three clears") << "three" << int(Qt::Key_Escape) << none << false << "" << true
-                                                  << "" << "";
-        QTest::newRow("escape with one is the panel's") << "one" << int(Qt::Key_Escape) << none << false << "" << false
-                                                        << "notes.txt" << "";
-        QTest::newRow("escape held is the panel's") << "three" << int(Qt::Key_Escape) << none << true << "" << false
-                                                    << "photo.png,notes.txt,report.pdf" << "";
-        QTest::newRow("other keys are the panel's") << "one" << int(Qt::Key_3) << ctrl << false << "3" << false
-                                                    << "notes.txt" << "";
+                                            << "photo.png,notes.txt,report.pdf,cover.jpg"
+                                            << "";
+        QTest::newRow("ctrl-shift-a selects all") << "none" << int(Qt::Key_A) << (ctrl | shift) << false
+                                                  << "A" << true << "photo.png,notes.txt,report.pdf,cover.jpg"
+                                                  << "";
+        QTest::newRow("plain a is not the tab's")
+            << "one" << int(Qt::Key_A) << none << false << "a" << false << "notes.txt"
+            << "";
+        QTest::newRow("escape with three clears")
+            << "three" << int(Qt::Key_Escape) << none << false << "" << true << ""
+            << "";
+        QTest::newRow("escape with one is the panel's")
+            << "one" << int(Qt::Key_Escape) << none << false << "" << false << "notes.txt"
+            << "";
+        QTest::newRow("escape held is the panel's") << "three" << int(Qt::Key_Escape) << none << true << ""
+                                                    << false << "photo.png,notes.txt,report.pdf"
+                                                    << "";
+        QTest::newRow("other keys are the panel's")
+            << "one" << int(Qt::Key_3) << ctrl << false << "3" << false << "notes.txt"
+            << "";
     }
 
     void keys()
@@ -469,7 +497,8 @@ private Q_SLOTS:
         QCOMPARE(tile.toolTip(QPointF(50, 40)), items()[0].url.path());
         QCOMPARE(tile.toolTip(QPointF(20, ShelfTile::height() - 19)), QStringLiteral("Copy text"));
         QCOMPARE(tile.toolTip(QPointF(50, ShelfTile::height() - 19)), QStringLiteral("Scan QR code"));
-        QCOMPARE(tile.toolTip(QPointF(80, ShelfTile::height() - 19)), QStringLiteral("Share with KDE Connect"));
+        QCOMPARE(tile.toolTip(QPointF(80, ShelfTile::height() - 19)),
+                 QStringLiteral("Share with KDE Connect"));
         QCOMPARE(tile.control(QPointF(87, 12)), std::optional(ShelfTile::Control::remove));
         // An unhovered tile has no controls at all.
         QVERIFY(!row.tile(1).control(QPointF(87, 12)));
@@ -497,7 +526,8 @@ private Q_SLOTS:
         build(four());
         pane->selection().selectAll();
         QWindow* window = host->windowHandle();
-        const QPoint chip = pane->row().mapTo(host.get(), QPoint(ShelfRow::kPadding + 108 + 50, ShelfTile::height() - 19));
+        const QPoint chip =
+            pane->row().mapTo(host.get(), QPoint(ShelfRow::kPadding + 108 + 50, ShelfTile::height() - 19));
         QTest::mouseMove(window, chip);
         QTRY_VERIFY(pane->row().hoveredID() == items()[1].id);
         QTest::mouseClick(window, Qt::LeftButton, {}, chip);

@@ -19,7 +19,8 @@ QList<ShelfItem> shelf(int count = 6)
 {
     QList<ShelfItem> items;
     for (int i = 0; i < count; ++i) {
-        const QString name = i == 4 ? QStringLiteral("/shelf/notes%1.txt") : QStringLiteral("/shelf/photo%1.png");
+        const QString name =
+            i == 4 ? QStringLiteral("/shelf/notes%1.txt") : QStringLiteral("/shelf/photo%1.png");
         items.append(ShelfItem{idOf(i), QUrl::fromLocalFile(name.arg(i)), false});
     }
     return items;
@@ -61,8 +62,8 @@ QString index(const std::optional<QUuid>& id, const QList<ShelfItem>& items)
 // and answers how many drags out began.
 int run(ShelfSelectionCore& core, const QList<ShelfItem>& items, const QString& script)
 {
-    static const QRegularExpression token(
-        QStringLiteral(R"((down|move|up|step)(@)?(?:\(([-\d.]+)(?:,([-\d.]+))?\))?(\+shift|\+ctrl|\+both)?)"));
+    static const QRegularExpression token(QStringLiteral(
+        R"((down|move|up|step)(@)?(?:\(([-\d.]+)(?:,([-\d.]+))?\))?(\+shift|\+ctrl|\+both)?)"));
     int drags = 0;
     QPointF downAt;
     for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -70,8 +71,9 @@ int run(ShelfSelectionCore& core, const QList<ShelfItem>& items, const QString& 
         [&] { QVERIFY2(m.hasMatch() && m.capturedLength() == word.size(), qPrintable(word)); }();
         const QString verb = m.captured(1);
         const QString mods = m.captured(5);
-        ShelfSelectionCore::Modifiers modifiers{mods == QLatin1String("+shift") || mods == QLatin1String("+both"),
-                                                mods == QLatin1String("+ctrl") || mods == QLatin1String("+both")};
+        ShelfSelectionCore::Modifiers modifiers{
+            mods == QLatin1String("+shift") || mods == QLatin1String("+both"),
+            mods == QLatin1String("+ctrl") || mods == QLatin1String("+both")};
         if (verb == QLatin1String("down")) {
             const QPointF row = m.captured(2).isEmpty()
                                     ? QPointF(ShelfSelectionCore::kPitch * m.captured(3).toInt() + 50, 50)
@@ -79,7 +81,8 @@ int run(ShelfSelectionCore& core, const QList<ShelfItem>& items, const QString& 
             downAt = window(row);
             core.down(downAt, modifiers, kFrame, items);
         } else if (verb == QLatin1String("move")) {
-            if (core.dragged(downAt + QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()), kFrame, items))
+            if (core.dragged(downAt + QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()), kFrame,
+                             items))
                 ++drags;
         } else if (verb == QLatin1String("up")) {
             core.up();
@@ -107,73 +110,166 @@ private Q_SLOTS:
         QTest::addColumn<int>("drags");
         QTest::addColumn<int>("presses");
 
-        QTest::newRow("click selects on the press") << "down(1)" << "1" << "1" << "1" << 0 << 1;
-        QTest::newRow("click and release") << "down(1) up" << "1" << "1" << "1" << 0 << 1;
-        QTest::newRow("click replaces the selection") << "down(1) up down(3) up" << "3" << "3" << "3" << 0 << 2;
+        QTest::newRow("click selects on the press") << "down(1)"
+                                                    << "1"
+                                                    << "1"
+                                                    << "1" << 0 << 1;
+        QTest::newRow("click and release") << "down(1) up"
+                                           << "1"
+                                           << "1"
+                                           << "1" << 0 << 1;
+        QTest::newRow("click replaces the selection") << "down(1) up down(3) up"
+                                                      << "3"
+                                                      << "3"
+                                                      << "3" << 0 << 2;
         QTest::newRow("press on one of several keeps them while pressed")
-            << "down(0) up down(2)+shift up down(1)" << "0,1,2" << "1" << "0" << 0 << 3;
+            << "down(0) up down(2)+shift up down(1)"
+            << "0,1,2"
+            << "1"
+            << "0" << 0 << 3;
         QTest::newRow("settle: releasing without travel keeps that one")
-            << "down(0) up down(2)+shift up down(1) up" << "1" << "1" << "1" << 0 << 3;
+            << "down(0) up down(2)+shift up down(1) up"
+            << "1"
+            << "1"
+            << "1" << 0 << 3;
         QTest::newRow("dragging one of several drags them all")
-            << "down(0) up down(2)+shift up down(1) move(5,0) up" << "0,1,2" << "1" << "0" << 1 << 3;
-        QTest::newRow("3.9 points is still a click")
-            << "down(0) up down(2)+shift up down(1) move(3.9,0) up" << "1" << "1" << "1" << 0 << 3;
-        QTest::newRow("4.0 points is a drag")
-            << "down(0) up down(2)+shift up down(1) move(4,0) up" << "0,1,2" << "1" << "0" << 1 << 3;
-        QTest::newRow("diagonal 3.96 is a click")
-            << "down(0) up down(1)+shift up down(0) move(2.8,-2.8) up" << "0" << "0" << "0" << 0 << 3;
-        QTest::newRow("diagonal 4.002 is a drag")
-            << "down(0) up down(1)+shift up down(0) move(2.83,-2.83) up" << "0,1" << "0" << "0" << 1 << 3;
-        QTest::newRow("one drag per gesture") << "down(2) move(5,0) move(9,0) move(30,4) up" << "2" << "2" << "2" << 1
-                                              << 1;
-        QTest::newRow("a drag of an unselected tile first selects it")
-            << "down(0) up down(3) move(0,6)" << "3" << "3" << "3" << 1 << 2;
-        QTest::newRow("ctrl-click adds") << "down(0) up down(3)+ctrl up" << "0,3" << "3" << "3" << 0 << 2;
+            << "down(0) up down(2)+shift up down(1) move(5,0) up"
+            << "0,1,2"
+            << "1"
+            << "0" << 1 << 3;
+        QTest::newRow("3.9 points is still a click") << "down(0) up down(2)+shift up down(1) move(3.9,0) up"
+                                                     << "1"
+                                                     << "1"
+                                                     << "1" << 0 << 3;
+        QTest::newRow("4.0 points is a drag") << "down(0) up down(2)+shift up down(1) move(4,0) up"
+                                              << "0,1,2"
+                                              << "1"
+                                              << "0" << 1 << 3;
+        QTest::newRow("diagonal 3.96 is a click") << "down(0) up down(1)+shift up down(0) move(2.8,-2.8) up"
+                                                  << "0"
+                                                  << "0"
+                                                  << "0" << 0 << 3;
+        QTest::newRow("diagonal 4.002 is a drag") << "down(0) up down(1)+shift up down(0) move(2.83,-2.83) up"
+                                                  << "0,1"
+                                                  << "0"
+                                                  << "0" << 1 << 3;
+        QTest::newRow("one drag per gesture") << "down(2) move(5,0) move(9,0) move(30,4) up"
+                                              << "2"
+                                              << "2"
+                                              << "2" << 1 << 1;
+        QTest::newRow("a drag of an unselected tile first selects it") << "down(0) up down(3) move(0,6)"
+                                                                       << "3"
+                                                                       << "3"
+                                                                       << "3" << 1 << 2;
+        QTest::newRow("ctrl-click adds") << "down(0) up down(3)+ctrl up"
+                                         << "0,3"
+                                         << "3"
+                                         << "3" << 0 << 2;
         QTest::newRow("ctrl-click deselects and still moves cursor and anchor")
-            << "down(0) up down(1)+shift up down(1)+ctrl up" << "0" << "1" << "1" << 0 << 3;
+            << "down(0) up down(1)+shift up down(1)+ctrl up"
+            << "0"
+            << "1"
+            << "1" << 0 << 3;
         QTest::newRow("a drag after a deselecting ctrl-press starts nothing")
-            << "down(0) up down(1)+shift up down(1)+ctrl move(6,0) move(20,0) up" << "0" << "1" << "1" << 0 << 3;
-        QTest::newRow("ctrl and shift together toggle")
-            << "down(0) up down(2)+both up" << "0,2" << "2" << "2" << 0 << 2;
-        QTest::newRow("shift without an anchor selects only that tile")
-            << "down(3)+shift up" << "3" << "3" << "3" << 0 << 1;
-        QTest::newRow("shift from the anchor") << "down(2) up down(5)+shift up" << "2,3,4,5" << "5" << "2" << 0 << 2;
-        QTest::newRow("shift again keeps the anchor")
-            << "down(2) up down(5)+shift up down(0)+shift up" << "0,1,2" << "0" << "2" << 0 << 3;
-        QTest::newRow("plain click on empty space clears on release")
-            << "down(1) up down@(650,40)" << "1" << "1" << "1" << 0 << 2;
-        QTest::newRow("... and after the release") << "down(1) up down@(650,40) up" << "" << "-" << "-" << 0 << 2;
-        QTest::newRow("a click in a gap is empty space") << "down(1) up down@(212,40) up" << "" << "-" << "-" << 0 << 2;
-        QTest::newRow("shift-click on empty space keeps it")
-            << "down(1) up down@(650,40)+shift up" << "1" << "1" << "1" << 0 << 2;
-        QTest::newRow("ctrl-click on empty space keeps it")
-            << "down(1) up down@(650,40)+ctrl up" << "1" << "1" << "1" << 0 << 2;
+            << "down(0) up down(1)+shift up down(1)+ctrl move(6,0) move(20,0) up"
+            << "0"
+            << "1"
+            << "1" << 0 << 3;
+        QTest::newRow("ctrl and shift together toggle") << "down(0) up down(2)+both up"
+                                                        << "0,2"
+                                                        << "2"
+                                                        << "2" << 0 << 2;
+        QTest::newRow("shift without an anchor selects only that tile") << "down(3)+shift up"
+                                                                        << "3"
+                                                                        << "3"
+                                                                        << "3" << 0 << 1;
+        QTest::newRow("shift from the anchor") << "down(2) up down(5)+shift up"
+                                               << "2,3,4,5"
+                                               << "5"
+                                               << "2" << 0 << 2;
+        QTest::newRow("shift again keeps the anchor") << "down(2) up down(5)+shift up down(0)+shift up"
+                                                      << "0,1,2"
+                                                      << "0"
+                                                      << "2" << 0 << 3;
+        QTest::newRow("plain click on empty space clears on release") << "down(1) up down@(650,40)"
+                                                                      << "1"
+                                                                      << "1"
+                                                                      << "1" << 0 << 2;
+        QTest::newRow("... and after the release") << "down(1) up down@(650,40) up"
+                                                   << ""
+                                                   << "-"
+                                                   << "-" << 0 << 2;
+        QTest::newRow("a click in a gap is empty space") << "down(1) up down@(212,40) up"
+                                                         << ""
+                                                         << "-"
+                                                         << "-" << 0 << 2;
+        QTest::newRow("shift-click on empty space keeps it") << "down(1) up down@(650,40)+shift up"
+                                                             << "1"
+                                                             << "1"
+                                                             << "1" << 0 << 2;
+        QTest::newRow("ctrl-click on empty space keeps it") << "down(1) up down@(650,40)+ctrl up"
+                                                            << "1"
+                                                            << "1"
+                                                            << "1" << 0 << 2;
         QTest::newRow("press on the remove corner changes nothing but counts")
-            << "down(1) up down@(400,10) up" << "1" << "1" << "1" << 0 << 2;
+            << "down(1) up down@(400,10) up"
+            << "1"
+            << "1"
+            << "1" << 0 << 2;
         QTest::newRow("press on the chips changes nothing but counts")
-            << "down(1) up down@(374,100) move(10,0) up" << "1" << "1" << "1" << 0 << 2;
-        QTest::newRow("press outside the strip is not counted")
-            << "down(1) up down@(100,-5) up" << "1" << "1" << "1" << 0 << 1;
-        QTest::newRow("press outside, then a drag, does nothing")
-            << "down(1) up down@(100,-5) move(0,20) up" << "1" << "1" << "1" << 0 << 1;
+            << "down(1) up down@(374,100) move(10,0) up"
+            << "1"
+            << "1"
+            << "1" << 0 << 2;
+        QTest::newRow("press outside the strip is not counted") << "down(1) up down@(100,-5) up"
+                                                                << "1"
+                                                                << "1"
+                                                                << "1" << 0 << 1;
+        QTest::newRow("press outside, then a drag, does nothing") << "down(1) up down@(100,-5) move(0,20) up"
+                                                                  << "1"
+                                                                  << "1"
+                                                                  << "1" << 0 << 1;
         QTest::newRow("band replaces the selection with what it touches")
-            << "down(5) up down@(320,60) move(-170,10)" << "1,2" << "2" << "5" << 0 << 2;
-        QTest::newRow("band under 4 points selects nothing yet")
-            << "down(5) up down@(320,60) move(-3,1)" << "5" << "5" << "5" << 0 << 2;
+            << "down(5) up down@(320,60) move(-170,10)"
+            << "1,2"
+            << "2"
+            << "5" << 0 << 2;
+        QTest::newRow("band under 4 points selects nothing yet") << "down(5) up down@(320,60) move(-3,1)"
+                                                                 << "5"
+                                                                 << "5"
+                                                                 << "5" << 0 << 2;
         QTest::newRow("band that shrinks deselects again")
-            << "down(5) up down@(320,60) move(-170,10) move(-20,10)" << "2" << "2" << "5" << 0 << 2;
+            << "down(5) up down@(320,60) move(-170,10) move(-20,10)"
+            << "2"
+            << "2"
+            << "5" << 0 << 2;
         QTest::newRow("band that touches nothing keeps the cursor")
-            << "down(5) up down@(320,60) move(-170,10) move(-2,10)" << "" << "2" << "5" << 0 << 2;
+            << "down(5) up down@(320,60) move(-170,10) move(-2,10)"
+            << ""
+            << "2"
+            << "5" << 0 << 2;
         QTest::newRow("band with shift adds to the selection at the press")
-            << "down(5) up down@(320,60)+shift move(-170,10)" << "1,2,5" << "2" << "5" << 0 << 2;
+            << "down(5) up down@(320,60)+shift move(-170,10)"
+            << "1,2,5"
+            << "2"
+            << "5" << 0 << 2;
         QTest::newRow("band with ctrl, shrinking, keeps the base")
-            << "down(5) up down@(320,60)+ctrl move(-170,10) move(-1,3)" << "5" << "2" << "5" << 0 << 2;
-        QTest::newRow("band released keeps what it drew")
-            << "down(5) up down@(320,60) move(200,-20) up" << "3,4" << "4" << "5" << 0 << 2;
-        QTest::newRow("band reaching past the strip is clipped to it")
-            << "down@(650,100) move(-2000,-300) up" << "0,1,2,3,4,5" << "5" << "-" << 0 << 1;
-        QTest::newRow("a purely sideways band has no area")
-            << "down(5) up down@(320,60) move(-170,0)" << "" << "5" << "5" << 0 << 2;
+            << "down(5) up down@(320,60)+ctrl move(-170,10) move(-1,3)"
+            << "5"
+            << "2"
+            << "5" << 0 << 2;
+        QTest::newRow("band released keeps what it drew") << "down(5) up down@(320,60) move(200,-20) up"
+                                                          << "3,4"
+                                                          << "4"
+                                                          << "5" << 0 << 2;
+        QTest::newRow("band reaching past the strip is clipped to it") << "down@(650,100) move(-2000,-300) up"
+                                                                       << "0,1,2,3,4,5"
+                                                                       << "5"
+                                                                       << "-" << 0 << 1;
+        QTest::newRow("a purely sideways band has no area") << "down(5) up down@(320,60) move(-170,0)"
+                                                            << ""
+                                                            << "5"
+                                                            << "5" << 0 << 2;
     }
 
     void gestures()
@@ -199,17 +295,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ids");
         QTest::addColumn<QString>("cursor");
         QTest::addColumn<QString>("anchor");
-        QTest::newRow("right without a cursor: the first") << "step(1)" << "0" << "0" << "0";
-        QTest::newRow("left without a cursor: the last") << "step(-1)" << "5" << "5" << "5";
-        QTest::newRow("past the right end stays") << "step(-1) step(1) step(1)" << "5" << "5" << "5";
-        QTest::newRow("past the left end stays") << "step(1) step(-1) step(-1)" << "0" << "0" << "0";
-        QTest::newRow("steps move") << "down(2) up step(1) step(1)" << "4" << "4" << "4";
-        QTest::newRow("shift extends from the anchor") << "down(2) up step(1)+shift step(1)+shift" << "2,3,4" << "4"
+        QTest::newRow("right without a cursor: the first") << "step(1)"
+                                                           << "0"
+                                                           << "0"
+                                                           << "0";
+        QTest::newRow("left without a cursor: the last") << "step(-1)"
+                                                         << "5"
+                                                         << "5"
+                                                         << "5";
+        QTest::newRow("past the right end stays") << "step(-1) step(1) step(1)"
+                                                  << "5"
+                                                  << "5"
+                                                  << "5";
+        QTest::newRow("past the left end stays") << "step(1) step(-1) step(-1)"
+                                                 << "0"
+                                                 << "0"
+                                                 << "0";
+        QTest::newRow("steps move") << "down(2) up step(1) step(1)"
+                                    << "4"
+                                    << "4"
+                                    << "4";
+        QTest::newRow("shift extends from the anchor") << "down(2) up step(1)+shift step(1)+shift"
+                                                       << "2,3,4"
+                                                       << "4"
                                                        << "2";
         QTest::newRow("shift back across the anchor")
-            << "down(2) up step(1)+shift step(-1)+shift step(-1)+shift" << "1,2" << "1" << "2";
-        QTest::newRow("a plain step collapses a range") << "down(2) up down(4)+shift up step(-1)" << "3" << "3" << "3";
-        QTest::newRow("a step off the end collapses too") << "down(2) up down(5)+shift up step(1)" << "5" << "5" << "5";
+            << "down(2) up step(1)+shift step(-1)+shift step(-1)+shift"
+            << "1,2"
+            << "1"
+            << "2";
+        QTest::newRow("a plain step collapses a range") << "down(2) up down(4)+shift up step(-1)"
+                                                        << "3"
+                                                        << "3"
+                                                        << "3";
+        QTest::newRow("a step off the end collapses too") << "down(2) up down(5)+shift up step(1)"
+                                                          << "5"
+                                                          << "5"
+                                                          << "5";
     }
 
     void arrows()
@@ -271,22 +393,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cursor"); // in the new list's indices
         QTest::addColumn<QString>("anchor");
         QTest::newRow("delete walks on to the tile that took its place")
-            << "down(1) up" << QList<int>{1} << "1" << "1" << "1";
+            << "down(1) up" << QList<int>{1} << "1"
+            << "1"
+            << "1";
         QTest::newRow("deleting the last tile walks back to the new last")
-            << "down(5) up" << QList<int>{5} << "4" << "4" << "4";
-        QTest::newRow("deleting the first") << "down(0) up" << QList<int>{0} << "0" << "0" << "0";
+            << "down(5) up" << QList<int>{5} << "4"
+            << "4"
+            << "4";
+        QTest::newRow("deleting the first") << "down(0) up" << QList<int>{0} << "0"
+                                            << "0"
+                                            << "0";
         QTest::newRow("two deleted at once leave nothing")
-            << "down(1) up down(2)+shift up" << QList<int>{1, 2} << "" << "-" << "-";
+            << "down(1) up down(2)+shift up" << QList<int>{1, 2} << ""
+            << "-"
+            << "-";
         QTest::newRow("A and B selected, A removed: B, cursor on B")
-            << "down(2) up down(1)+ctrl up" << QList<int>{1} << "1" << "1" << "-";
+            << "down(2) up down(1)+ctrl up" << QList<int>{1} << "1"
+            << "1"
+            << "-";
         QTest::newRow("the cursor's tile stays: nothing moves")
-            << "down(1) up down(3)+ctrl up" << QList<int>{1} << "2" << "2" << "2";
-        QTest::newRow("an unselected tile removed elsewhere")
-            << "down(3) up" << QList<int>{0} << "2" << "2" << "2";
+            << "down(1) up down(3)+ctrl up" << QList<int>{1} << "2"
+            << "2"
+            << "2";
+        QTest::newRow("an unselected tile removed elsewhere") << "down(3) up" << QList<int>{0} << "2"
+                                                              << "2"
+                                                              << "2";
         QTest::newRow("the anchor removed, the cursor kept")
-            << "down(1) up down(3)+shift up" << QList<int>{1} << "1,2" << "2" << "-";
+            << "down(1) up down(3)+shift up" << QList<int>{1} << "1,2"
+            << "2"
+            << "-";
         QTest::newRow("the cursor on a deselected tile that goes")
-            << "down(0) up down(2)+shift up down(2)+ctrl up" << QList<int>{2} << "0,1" << "?" << "-";
+            << "down(0) up down(2)+shift up down(2)+ctrl up" << QList<int>{2} << "0,1"
+            << "?"
+            << "-";
     }
 
     void removals()

@@ -66,12 +66,13 @@ void dragThrough(const QList<QPoint>& points)
 std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through)
 {
     QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                          QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"),
+                          QStringLiteral("sleep"),     QStringLiteral("0.1"),     QStringLiteral("mousedown"),
                           QStringLiteral("1")};
     for (const QPoint& point : through)
         arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
                   << QString::number(point.x()) << QString::number(point.y());
-    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+              << QStringLiteral("1");
     auto run = std::make_unique<QProcess>();
     run->start(QStringLiteral("xdotool"), arguments);
     return run;
@@ -83,7 +84,8 @@ QImage screenshot(const QString& name)
     QTest::qWait(80);
     const QImage image =
         QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
+    const QString folder =
+        qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
     QDir().mkpath(folder);
     image.save(folder + QLatin1Char('/') + name);
     return image;
@@ -97,8 +99,7 @@ QString names(const QList<ShelfItem>& items)
     return list.join(QLatin1Char(','));
 }
 
-template <typename T>
-T* shownWindow()
+template <typename T> T* shownWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* found = qobject_cast<T*>(window); found && found->isVisible())
@@ -142,9 +143,10 @@ class ShelfWindowTest : public QObject
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 const double t = double(x + y) / (size.width() + size.height());
-                image.setPixelColor(x, y, QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                                                           float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                                                           float(from.blueF() + (to.blueF() - from.blueF()) * t)));
+                image.setPixelColor(x, y,
+                                    QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                                                     float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                                                     float(from.blueF() + (to.blueF() - from.blueF()) * t)));
             }
         }
         QVERIFY(image.save(path(name)));
@@ -186,15 +188,17 @@ private Q_SLOTS:
         shareLog = path(QStringLiteral("kdeconnect.log"));
         QDir().mkpath(path(QStringLiteral("bin")));
         write(QStringLiteral("bin/kdeconnect-cli"),
-              QStringLiteral("#!/bin/sh\n"
-                             "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> '%1'; echo >> '%1'\n"
-                             "[ \"$1\" = --list-available ] && printf 'a1b2c3 Pixel 8\\nd4e5f6 Work laptop\\n'\n"
-                             "exit 0\n")
+              QStringLiteral(
+                  "#!/bin/sh\n"
+                  "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> '%1'; echo >> '%1'\n"
+                  "[ \"$1\" = --list-available ] && printf 'a1b2c3 Pixel 8\\nd4e5f6 Work laptop\\n'\n"
+                  "exit 0\n")
                   .arg(shareLog)
                   .toUtf8());
         QFile::setPermissions(path(QStringLiteral("bin/kdeconnect-cli")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", (path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+        qputenv("PATH",
+                (path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
 
         picture(QStringLiteral("photo.jpg"), {1000, 500}, QColor(255, 140, 60), QColor(120, 40, 160));
         picture(QStringLiteral("Screenshot 2026-03-07 at 14.05.09.png"), {1512, 982}, QColor(40, 90, 200),
@@ -210,12 +214,14 @@ private Q_SLOTS:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         shelf = std::make_unique<ShelfStore>(clock);
-        shelf->add({QUrl::fromLocalFile(path(QStringLiteral("report.pdf"))),
-                    QUrl::fromLocalFile(path(QStringLiteral("Projects"))),
-                    QUrl::fromLocalFile(path(QStringLiteral("quarterly report for the board, final version 3.txt"))),
-                    QUrl::fromLocalFile(path(QStringLiteral("install.sh")))},
-                   false);
-        shelf->add({QUrl::fromLocalFile(path(QStringLiteral("Screenshot 2026-03-07 at 14.05.09.png")))}, true);
+        shelf->add(
+            {QUrl::fromLocalFile(path(QStringLiteral("report.pdf"))),
+             QUrl::fromLocalFile(path(QStringLiteral("Projects"))),
+             QUrl::fromLocalFile(path(QStringLiteral("quarterly report for the board, final version 3.txt"))),
+             QUrl::fromLocalFile(path(QStringLiteral("install.sh")))},
+            false);
+        shelf->add({QUrl::fromLocalFile(path(QStringLiteral("Screenshot 2026-03-07 at 14.05.09.png")))},
+                   true);
         shelf->add({QUrl::fromLocalFile(path(QStringLiteral("photo.jpg")))}, false);
 
         model = std::make_unique<NotchModel>(NotchGeometry(), clock);
@@ -233,7 +239,8 @@ private Q_SLOTS:
         host->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(22, 14, 22, 20);
-        pane = new ShelfPane(*model, *shelf, ShelfServices{share.get(), preview.get(), nullptr}, clock, host.get());
+        pane = new ShelfPane(*model, *shelf, ShelfServices{share.get(), preview.get(), nullptr}, clock,
+                             host.get());
         layout->addWidget(pane);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
@@ -241,8 +248,9 @@ private Q_SLOTS:
         QTRY_VERIFY(shelf->loading().isEmpty());
         QTRY_COMPARE(shelf->thumbs().size(), 2);
 
-        peer = startTiedChild(QStringLiteral(KESTRUM_DRAGSOURCE),
-                              {QStringLiteral("600"), QStringLiteral("500"), QStringLiteral("720"), QStringLiteral("200")});
+        peer = startTiedChild(
+            QStringLiteral(KESTRUM_DRAGSOURCE),
+            {QStringLiteral("600"), QStringLiteral("500"), QStringLiteral("720"), QStringLiteral("200")});
         QVERIFY(peer);
         QCOMPARE(readLineFrom(*peer, 10000).trimmed(), QByteArray("ready"));
     }
@@ -327,18 +335,18 @@ private Q_SLOTS:
         QTRY_COMPARE(selected(), QStringLiteral("0,2"));
         const QPoint target(600 + 540, 600);
         bool wasFlying = false;
-        QMetaObject::Connection watch = connect(model.get(), &NotchModel::draggingOutChanged, this, [&] {
-            wasFlying = ShelfSelection::inFlight() != nullptr;
-        });
-        std::unique_ptr<QProcess> hand = gesture(
-            tile(2), {tile(2) + QPoint(6, 2), tile(2) + QPoint(30, 60), QPoint(1000, 400), target, target + QPoint(5, 5)});
+        QMetaObject::Connection watch = connect(model.get(), &NotchModel::draggingOutChanged, this,
+                                                [&] { wasFlying = ShelfSelection::inFlight() != nullptr; });
+        std::unique_ptr<QProcess> hand = gesture(tile(2), {tile(2) + QPoint(6, 2), tile(2) + QPoint(30, 60),
+                                                           QPoint(1000, 400), target, target + QPoint(5, 5)});
         QTRY_VERIFY_WITH_TIMEOUT(hand->state() == QProcess::NotRunning, 10000);
         disconnect(watch);
         QVERIFY(wasFlying);
         QVERIFY(model->draggingOut());
         const QByteArray drop = readLineFrom(*peer, 10000).trimmed();
-        const QByteArray expected = "drop copy copy " + QUrl::fromLocalFile(path(QStringLiteral("photo.jpg"))).toEncoded() +
-                                    ' ' + QUrl::fromLocalFile(path(QStringLiteral("report.pdf"))).toEncoded();
+        const QByteArray expected = "drop copy copy " +
+                                    QUrl::fromLocalFile(path(QStringLiteral("photo.jpg"))).toEncoded() + ' ' +
+                                    QUrl::fromLocalFile(path(QStringLiteral("report.pdf"))).toEncoded();
         QCOMPARE(drop, expected);
         QTRY_VERIFY(!ShelfSelection::inFlight());
         // Nothing moved: the files, the shelf and the selection are as they were.
@@ -355,7 +363,8 @@ private Q_SLOTS:
         pointerTo(tile(0));
         QTRY_VERIFY(pane->row().hoveredID() == shelf->items()[0].id);
         // The third chip of an image: share.
-        clickAt(pane->row().mapToGlobal(QPoint(ShelfRow::kPadding + 7 + 2 * 30 + 13, ShelfTile::height() - 19)));
+        clickAt(
+            pane->row().mapToGlobal(QPoint(ShelfRow::kPadding + 7 + 2 * 30 + 13, ShelfTile::height() - 19)));
         ShareChooser* chooser = nullptr;
         QTRY_VERIFY((chooser = shownWindow<ShareChooser>()));
         QTRY_COMPARE(chooser->deviceList().count(), 2);
@@ -371,7 +380,8 @@ private Q_SLOTS:
         screenshot(QStringLiteral("share-chooser.png"));
         clickAt(chooser->sendButton().mapToGlobal(chooser->sendButton().rect().center()));
         QTRY_VERIFY(!shownWindow<ShareChooser>());
-        const QByteArray sent = "[--share][" + path(QStringLiteral("photo.jpg")).toUtf8() + "][--device][d4e5f6]";
+        const QByteArray sent =
+            "[--share][" + path(QStringLiteral("photo.jpg")).toUtf8() + "][--device][d4e5f6]";
         QTRY_COMPARE(sharedCalls(), (QList<QByteArray>{"[--list-available][--id-name-only]", sent}));
     }
 

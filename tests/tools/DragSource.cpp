@@ -26,10 +26,14 @@ void say(const QByteArray& line)
 QByteArray actionName(Qt::DropAction action)
 {
     switch (action) {
-    case Qt::CopyAction: return "copy";
-    case Qt::MoveAction: return "move";
-    case Qt::LinkAction: return "link";
-    default: return "none";
+    case Qt::CopyAction:
+        return "copy";
+    case Qt::MoveAction:
+        return "move";
+    case Qt::LinkAction:
+        return "link";
+    default:
+        return "none";
     }
 }
 
@@ -74,7 +78,8 @@ protected:
     }
     void dropEvent(QDropEvent* event) override
     {
-        QByteArray line = "drop " + actionName(event->proposedAction()) + ' ' + actionNames(event->possibleActions());
+        QByteArray line =
+            "drop " + actionName(event->proposedAction()) + ' ' + actionNames(event->possibleActions());
         for (const QUrl& url : event->mimeData()->urls())
             line += ' ' + url.toEncoded();
         event->acceptProposedAction();
