@@ -12,8 +12,22 @@ void ClipListModel::setQuery(const QString& query)
 {
     if (query == m_query)
         return;
+    // A clip that contains the longer query contains the shorter one: typing on only narrows
+    // what the last query kept.
+    const bool narrows = !m_query.isEmpty() && query.startsWith(m_query);
     m_query = query;
-    refresh();
+    if (!narrows) {
+        refresh();
+        return;
+    }
+    beginResetModel();
+    const QList<Clip>& clips = m_store.clips();
+    const auto keep = [&](QList<qsizetype>& positions) {
+        positions.removeIf([&](qsizetype at) { return !clips.at(at).matches(m_query); });
+    };
+    keep(m_saved);
+    keep(m_recent);
+    endResetModel();
 }
 
 void ClipListModel::refresh()
