@@ -1,8 +1,10 @@
+#include "DesktopInput.h"
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
+#include "XClip.h"
 #include "app/AppDelegate.h"
 #include "clipboard/ClipDelegate.h"
 #include "clipboard/ClipField.h"
@@ -32,76 +34,25 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 bool key(const QString& keys)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-}
-
-bool type(const QString& text)
-{
-    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-}
-
-// Moves the real pointer; the relative nudge goes through XTest so that the raw-motion watch
-// sees it, as it sees a mouse.
-bool pointerTo(QPoint point)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x() - 1), QString::number(point.y()),
-                    QStringLiteral("mousemove_relative"), QStringLiteral("1"), QStringLiteral("0")});
+    return DesktopInput::keys({keys});
 }
 
 // The panel lets clicks through until the pointer watch has seen the pointer over it.
 bool clickAt(QPoint point, int button = 1)
 {
-    if (!pointerTo(point))
+    if (!DesktopInput::pointerTo(point))
         return false;
     QTest::qWait(80);
-    return xdotool({QStringLiteral("click"), QString::number(button)});
-}
-
-// Copies with xclip, a program of its own that stays to serve the copy.
-void xclip(const QByteArray& bytes, const QString& target = QString())
-{
-    QTemporaryFile input;
-    QVERIFY(input.open());
-    input.write(bytes);
-    input.flush();
-    QStringList arguments{QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
-                          input.fileName()};
-    if (!target.isEmpty())
-        arguments << QStringLiteral("-t") << target;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral("xclip"), arguments);
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitCode(), 0);
-}
-
-// What another program gets when it pastes; our event loop answers meanwhile.
-QByteArray pasted()
-{
-    QProcess process;
-    process.start(QStringLiteral("xclip"),
-                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
-        return "(xclip did not finish)";
-    return process.readAllStandardOutput();
+    return DesktopInput::click(button);
 }
 
 QByteArray png(QSize size, QColor colour)
@@ -117,17 +68,9 @@ QByteArray png(QSize size, QColor colour)
     return bytes;
 }
 
-// The screen as the user sees it, kept beside the build for the CI run's artefacts.
 QImage screenshot(const QString& name)
 {
-    const QImage image =
-        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder =
-        qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    image.copy(QRect(image.width() / 2 - 380, 0, 760, 330))
-        .save(folder + QStringLiteral("/clipboard-") + name);
-    return image;
+    return DesktopInput::screenshot(QStringLiteral("clipboard-") + name);
 }
 
 QJsonArray historyOnDisk()
@@ -206,7 +149,7 @@ class ClipboardTabTest : public QObject
 
     void copyElsewhere(const QByteArray& bytes, const QString& target = QString())
     {
-        xclip(bytes, target);
+        QVERIFY(XClip::copy(bytes, target));
         QTest::qWait(100); // the clipboard's change reaches Qt
         watch();
     }
@@ -262,7 +205,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_app->notch()->panel().windowHandle() &&
                     m_app->notch()->panel().windowHandle()->isExposed());
         // Away from the notch, so that hovering plays no part.
-        QVERIFY(pointerTo(QPoint(200, 700)));
+        QVERIFY(DesktopInput::pointerTo(QPoint(200, 700)));
         for (const QString& text :
              {QStringLiteral("meeting notes for Tuesday"), QStringLiteral("#1e90ff"),
               QStringLiteral("https://example.org/recipes"), QStringLiteral("flight number LH 1234"),
@@ -281,7 +224,7 @@ private Q_SLOTS:
     void typingFiltersAndReturnCopiesTheSelection()
     {
         openWithShortcut();
-        QVERIFY(type(QStringLiteral("meet")));
+        QVERIFY(DesktopInput::type(QStringLiteral("meet")));
         QTRY_COMPARE(pane()->searchField()->text(), QStringLiteral("meet"));
         QCOMPARE(pane()->list().visibleCount(), 2);
         QCOMPARE(pane()->list().clip(0).text, QStringLiteral("meeting room B"));
@@ -291,7 +234,7 @@ private Q_SLOTS:
         settle();
         screenshot(QStringLiteral("search-selected.png"));
         QVERIFY(key(QStringLiteral("Return")));
-        QTRY_COMPARE(pasted(), QByteArray("meeting notes for Tuesday"));
+        QTRY_COMPARE(XClip::paste(), QByteArray("meeting notes for Tuesday"));
         // The copied clip went to the top; the row at the selection says "Copied".
         QTRY_VERIFY(pane()->state().flashed);
         QCOMPARE(pane()->list().clip(0).text, QStringLiteral("meeting notes for Tuesday"));
@@ -304,7 +247,7 @@ private Q_SLOTS:
         watch();
         QCOMPARE(store().clips().size(), 5);
 
-        QVERIFY(type(QStringLiteral("zzz")));
+        QVERIFY(DesktopInput::type(QStringLiteral("zzz")));
         QTRY_COMPARE(pane()->list().visibleCount(), 0);
         QTRY_VERIFY(pane()->emptyLabel()->isVisible());
         settle();
@@ -334,7 +277,7 @@ private Q_SLOTS:
         QTRY_VERIFY(pane()->nameField()->isVisible());
         QTRY_VERIFY(pane()->nameField()->hasFocus());
         QVERIFY(model().typing());
-        QVERIFY(type(QStringLiteral("Trip")));
+        QVERIFY(DesktopInput::type(QStringLiteral("Trip")));
         QTRY_COMPARE(pane()->nameField()->text(), QStringLiteral("Trip"));
         settle();
         screenshot(QStringLiteral("naming.png"));
@@ -391,7 +334,7 @@ private Q_SLOTS:
             return qsizetype(-1);
         }();
         QVERIFY(link >= saved);
-        QVERIFY(pointerTo(onScreen(link)));
+        QVERIFY(DesktopInput::pointerTo(onScreen(link)));
         QVERIFY(clickAt(starOf(link)));
         QTRY_VERIFY(withText(QStringLiteral("https://example.org/recipes"))->saved);
         QCOMPARE(pane()->list().savedCount(), saved + 1);
@@ -400,7 +343,7 @@ private Q_SLOTS:
         const Clip image = *withText(QStringLiteral("Image 240 \u00D7 160"));
         QTRY_VERIFY(ClipThumbs::shared().image(image));
         QTRY_VERIFY(ClipThumbs::shared().fileImage(*withText(QStringLiteral("beach.png"))));
-        QVERIFY(pointerTo(QPoint(200, 700)));
+        QVERIFY(DesktopInput::pointerTo(QPoint(200, 700)));
         list().scrollToTop();
         settle();
         screenshot(QStringLiteral("kinds.png"));
@@ -436,7 +379,7 @@ private Q_SLOTS:
         QTRY_COMPARE(pane()->pickBar()->label(), QStringLiteral("1 selected"));
         QVERIFY(clickAt(onScreen(saved + 1)));
         QTRY_COMPARE(pane()->pickBar()->label(), QStringLiteral("2 selected"));
-        QVERIFY(pointerTo(QPoint(200, 700)));
+        QVERIFY(DesktopInput::pointerTo(QPoint(200, 700)));
         settle();
         screenshot(QStringLiteral("picking.png"));
         QVERIFY(clickAt(
@@ -445,7 +388,7 @@ private Q_SLOTS:
 
         QVERIFY(clickAt(actionOnScreen(ClipListModel::Section::recent, QStringLiteral("Clear"))));
         QTRY_VERIFY(pane()->clearAsked());
-        QVERIFY(pointerTo(QPoint(200, 700)));
+        QVERIFY(DesktopInput::pointerTo(QPoint(200, 700)));
         settle();
         screenshot(QStringLiteral("clear-confirmation.png"));
         const qsizetype kept = store().saved().size();
@@ -461,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(clickAt(pause->mapToGlobal(pause->rect().center())));
         QTRY_VERIFY(m_app->privacy().paused());
         QTRY_VERIFY(pane()->pausedNotice()->isVisible());
-        QVERIFY(pointerTo(QPoint(200, 700)));
+        QVERIFY(DesktopInput::pointerTo(QPoint(200, 700)));
         settle();
         screenshot(QStringLiteral("paused.png"));
 

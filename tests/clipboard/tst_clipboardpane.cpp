@@ -1,5 +1,4 @@
-#include "FakeWorkspace.h"
-#include "ManualClock.h"
+#include "ClipboardHarness.h"
 #include "TestMain.h"
 #include "clipboard/ClipDelegate.h"
 #include "clipboard/ClipField.h"
@@ -8,14 +7,10 @@
 #include "clipboard/ClipSearchBar.h"
 #include "clipboard/ClipThumbs.h"
 #include "clipboard/ClipboardPane.h"
-#include "clipboard/ClipboardStore.h"
 #include "clipboard/PauseButton.h"
 #include "clipboard/PausedNotice.h"
 #include "clipboard/PickBar.h"
 #include "clipboard/SectionLabel.h"
-#include "core/Storage.h"
-#include "notch/NotchModel.h"
-#include "platform/QtPasteboard.h"
 #include "ui/ChipButton.h"
 #include "ui/Theme.h"
 
@@ -67,16 +62,10 @@ bool near(const QColor& a, const QColor& b, int slack = 6)
 } // namespace
 
 // The clipboard tab on its own, in a window of the panel's width, on a manual clock.
-class ClipboardPaneTest : public QObject
+class ClipboardPaneTest : public QObject, private ClipboardHarness
 {
     Q_OBJECT
 
-    ManualClock clock;
-    FakeWorkspace workspace;
-    std::unique_ptr<ClipboardPrivacy> privacy;
-    std::unique_ptr<QtPasteboard> pasteboard;
-    std::unique_ptr<ClipboardStore> store;
-    std::unique_ptr<NotchModel> model;
     std::unique_ptr<ClipThumbs> thumbs;
     std::unique_ptr<QWidget> frame;
     ClipboardPane* pane = nullptr;
@@ -205,16 +194,8 @@ private Q_SLOTS:
     {
         pane = nullptr;
         frame.reset();
-        store.reset();
-        QSettings().clear();
-        QFile::remove(Storage::path(ClipboardStore::file));
-        QDir(ClipboardStore::imageFolder()).removeRecursively();
-        privacy = std::make_unique<ClipboardPrivacy>(workspace, clock);
-        pasteboard = std::make_unique<QtPasteboard>();
-        store = std::make_unique<ClipboardStore>(*privacy, *pasteboard, clock);
-        model = std::make_unique<NotchModel>(NotchGeometry(), clock);
+        reset();
         thumbs = std::make_unique<ClipThumbs>();
-        model->open();
     }
     void cleanup()
     {
@@ -260,6 +241,22 @@ private Q_SLOTS:
         QCOMPARE(view().isVisible(), !empty);
         if (empty)
             QCOMPARE(pane->emptyLabel()->text(), QStringLiteral("Nothing matches. Press Return to save it."));
+    }
+
+    void typingOnNarrowsAndErasingWidens()
+    {
+        record({"t:apple pie", "t:apples", "t:applause", "t:Apple"});
+        open();
+        typeInSearch(QStringLiteral("apple"));
+        QCOMPARE(shown(pane->list()), (QStringList{"Apple", "apples", "apple pie"}));
+        // A copy elsewhere while the search shows: it is searched like the rest.
+        store->record(QStringLiteral("pineapple"), false);
+        QCOMPARE(shown(pane->list()), (QStringList{"pineapple", "Apple", "apples", "apple pie"}));
+        QTest::keyClick(&search(), Qt::Key_S);
+        QCOMPARE(shown(pane->list()), QStringList{"apples"});
+        QTest::keyClick(&search(), Qt::Key_Backspace);
+        QTest::keyClick(&search(), Qt::Key_Backspace);
+        QCOMPARE(shown(pane->list()), (QStringList{"pineapple", "Apple", "applause", "apples", "apple pie"}));
     }
 
     void anEmptyHistorySaysSoWithoutHeaders()
@@ -935,7 +932,7 @@ private Q_SLOTS:
                 clips.append(Clip{QUuid::createUuid(), Clip::Content::text, QStringLiteral("saved %1").arg(i), now,
                                   true, {}, {}, {}, {}});
             Storage::save(clips, ClipboardStore::file);
-            store = std::make_unique<ClipboardStore>(*privacy, *pasteboard, clock);
+            reopen();
             open();
             const qsizetype found =
                 pane->list().visibleCount() == count ? frame->findChildren<QWidget*>().size() : qsizetype(-1);

@@ -1,6 +1,7 @@
 #include "FakeWorkspace.h"
 #include "ManualClock.h"
 #include "TestMain.h"
+#include "XClip.h"
 #include "clipboard/ClipboardStore.h"
 #include "clipboard/PasteboardWatcher.h"
 #include "core/Storage.h"
@@ -120,34 +121,9 @@ private:
     std::thread m_thread;
 };
 
-// Copies with xclip, a separate process, which stays to serve the copy until another one
-// takes the clipboard.
 void xclip(const QByteArray& bytes, const QString& target = QString())
 {
-    QTemporaryFile input;
-    QVERIFY(input.open());
-    input.write(bytes);
-    input.flush();
-    QStringList arguments{QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), input.fileName()};
-    if (!target.isEmpty())
-        arguments << QStringLiteral("-t") << target;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral("xclip"), arguments);
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitCode(), 0);
-}
-
-// What another application gets when it pastes; our own event loop answers meanwhile.
-QByteArray pasteElsewhere(const QString& target)
-{
-    QProcess process;
-    process.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
-                                            QStringLiteral("-t"), target});
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
-        return "(xclip did not finish)";
-    return process.readAllStandardOutput();
+    QVERIFY(XClip::copy(bytes, target));
 }
 
 QByteArray image(const char* format, QRgb color = qRgb(250, 20, 30))
@@ -402,13 +378,13 @@ private Q_SLOTS:
         QVERIFY(store->copy(before.at(1)));
         clock.advance(5s);
         QCOMPARE(store->clips(), before); // a saved clip keeps its place: nothing was recorded
-        QCOMPARE(pasteElsewhere(QStringLiteral("UTF8_STRING")), QByteArray("kept text"));
+        QCOMPARE(XClip::paste(QStringLiteral("UTF8_STRING")), QByteArray("kept text"));
 
         QVERIFY(store->copy(before.at(0)));
         clock.advance(5s);
         QCOMPARE(store->clips().size(), 2);
-        QCOMPARE(pasteElsewhere(QStringLiteral("image/png")), image("PNG"));
-        QVERIFY(pasteElsewhere(QStringLiteral("TARGETS")).contains("image/png"));
+        QCOMPARE(XClip::paste(QStringLiteral("image/png")), image("PNG"));
+        QVERIFY(XClip::paste(QStringLiteral("TARGETS")).contains("image/png"));
     }
 };
 

@@ -1,19 +1,13 @@
-#include "FakeWorkspace.h"
-#include "ManualClock.h"
+#include "ClipboardHarness.h"
 #include "TestMain.h"
 #include "clipboard/ClipListView.h"
 #include "clipboard/ClipThumbs.h"
 #include "clipboard/ClipboardPane.h"
-#include "clipboard/ClipboardStore.h"
-#include "core/Storage.h"
-#include "notch/NotchModel.h"
-#include "platform/QtPasteboard.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,18 +75,12 @@ struct Probe
 
 // The pictures of the clipboard rows: decoded off the main thread, once per clip, from regular
 // files only.
-class ClipThumbsTest : public QObject
+class ClipThumbsTest : public QObject, private ClipboardHarness
 {
     Q_OBJECT
 
-    ManualClock clock;
-    FakeWorkspace workspace;
     QTemporaryDir dir;
     QByteArray large;
-    std::unique_ptr<ClipboardPrivacy> privacy;
-    std::unique_ptr<QtPasteboard> pasteboard;
-    std::unique_ptr<ClipboardStore> store;
-    std::unique_ptr<NotchModel> model;
 
     QString at(const QString& name) const { return dir.filePath(name); }
 
@@ -120,17 +108,7 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName(at(QStringLiteral("x.png"))).constData(), 0600) == 0);
     }
 
-    void init()
-    {
-        store.reset();
-        QSettings().clear();
-        QFile::remove(Storage::path(ClipboardStore::file));
-        QDir(ClipboardStore::imageFolder()).removeRecursively();
-        privacy = std::make_unique<ClipboardPrivacy>(workspace, clock);
-        pasteboard = std::make_unique<QtPasteboard>();
-        store = std::make_unique<ClipboardStore>(*privacy, *pasteboard, clock);
-        model = std::make_unique<NotchModel>(NotchGeometry(), clock);
-    }
+    void init() { reset(); }
 
     void largePicturesKeepTheMainThreadAnswering()
     {
