@@ -247,6 +247,11 @@ private Q_SLOTS:
         watch();
         QCOMPARE(store().clips().size(), 5);
 
+        // Alt+2 copies the second clip shown.
+        const QString second = pane()->list().clip(1).text;
+        QVERIFY(key(QStringLiteral("alt+2")));
+        QTRY_COMPARE(XClip::paste(), second.toUtf8());
+
         QVERIFY(DesktopInput::type(QStringLiteral("zzz")));
         QTRY_COMPARE(pane()->list().visibleCount(), 0);
         QTRY_VERIFY(pane()->emptyLabel()->isVisible());
@@ -351,13 +356,23 @@ private Q_SLOTS:
         settle();
         screenshot(QStringLiteral("kinds-end.png"));
 
-        // Its menu's "Delete" takes the clip and its PNG.
         qsizetype position = -1;
         for (qsizetype i = 0; i < pane()->list().visibleCount(); ++i) {
             if (pane()->list().clip(i).id == image.id)
                 position = i;
         }
         QVERIFY(position >= 0);
+        // On screen its row shows the picture itself.
+        const QModelIndex row = pane()->list().index(pane()->list().row(position));
+        reveal(row.row());
+        settle();
+        const QRectF icon = pane()->delegate()->row(row, false).layout(QRectF(list().visualRect(row))).icon;
+        const QPoint middle = list().viewport()->mapToGlobal(icon.center().toPoint() + QPoint(-4, 4));
+        const QColor shown = screenshot(QStringLiteral("thumbnail.png")).pixelColor(middle);
+        QVERIFY2(qAbs(shown.red() - 230) < 12 && qAbs(shown.green() - 120) < 12 && qAbs(shown.blue() - 40) < 12,
+                 qPrintable(shown.name()));
+
+        // Its menu's "Delete" takes the clip and its PNG.
         QVERIFY(clickAt(onScreen(position), 3));
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = pane()->findChild<QMenu*>()) && menu->isVisible());
