@@ -22,8 +22,9 @@ constexpr double kLeading = 6;
 constexpr double kPicture = 24;
 constexpr double kSpacer = 8;
 constexpr double kRadius = 9;
-// More than a row of the widest pane can show: the rest of a long text is never laid out.
-constexpr qsizetype kShownCharacters = 400;
+// More than a row of the widest pane can show, even of the narrowest letters: the rest of a
+// long text is never laid out.
+constexpr qsizetype kShownCharacters = 240;
 
 QFont nameFont()
 {
@@ -169,7 +170,8 @@ ClipRow::Layout ClipRow::layout(const QRectF& row) const
         parts.name = take(advance(nameFont(), *clip.name));
 
     const QString folder = folderName(clip);
-    const double text = showsText() ? advance(textFont(), oneLine(clip.text)) : 0;
+    // Alone, the text takes what is left and is cut there; beside a folder the two share.
+    const double text = !showsText() ? 0 : folder.isEmpty() ? room : advance(textFont(), oneLine(clip.text));
     const double place = folder.isEmpty() ? 0 : advance(folderFont(), folder);
     double textWidth = text;
     double folderWidth = place;
