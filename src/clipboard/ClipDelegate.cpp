@@ -37,7 +37,7 @@ ClipRow ClipDelegate::row(const QModelIndex& index, bool hovered) const
     row.picking = m_state.picking;
     row.picked = m_state.picked.contains(clip.id);
     row.hovered = hovered;
-    row.pressed = m_press.index == index && m_press.part == Part::main && m_hover == m_press;
+    row.pressed = m_press.index == index && m_press.region == Region::main && m_hover == m_press;
     row.naming = m_state.naming == clip.id;
     row.now = m_clock.now();
     return row;
@@ -48,7 +48,7 @@ void ClipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const ClipListModel& list = listOf(index);
     const QRectF rect(option.rect);
     if (const auto section = list.header(index.row())) {
-        const int hovered = m_hover.index == index && m_hover.part == Part::action ? m_hover.action : -1;
+        const int hovered = m_hover.index == index && m_hover.region == Region::action ? m_hover.action : -1;
         list.label(*section).paint(*painter, rect, hovered);
         return;
     }
@@ -71,14 +71,14 @@ ClipDelegate::Pointer ClipDelegate::hit(const QModelIndex& index, const QRectF& 
     if (const auto section = list.header(index.row())) {
         pointer.action = list.label(*section).actionAt(rect, point);
         if (pointer.action >= 0)
-            pointer.part = Part::action;
+            pointer.region = Region::action;
         return pointer;
     }
     const ClipRow::Layout parts = row(index, true).layout(rect);
     if (!m_state.picking && parts.star.contains(point))
-        pointer.part = Part::star;
+        pointer.region = Region::star;
     else if (m_state.naming != list.clip(list.position(index.row())).id)
-        pointer.part = Part::main; // while naming, clicks belong to the name field
+        pointer.region = Region::main; // while naming, clicks belong to the name field
     return pointer;
 }
 
@@ -116,27 +116,27 @@ bool ClipDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleO
     if (type == QEvent::MouseMove)
         return false;
     if (mouse->button() != Qt::LeftButton)
-        return pointer.part != Part::none && type != QEvent::MouseButtonRelease;
+        return pointer.region != Region::none && type != QEvent::MouseButtonRelease;
 
     if (type != QEvent::MouseButtonRelease) {
         m_press = pointer;
         if (pointer.index.isValid())
             Q_EMIT repaint(pointer.index);
-        return pointer.part != Part::none;
+        return pointer.region != Region::none;
     }
 
     const Pointer pressed = m_press;
     m_press = {};
     if (pressed.index.isValid())
         Q_EMIT repaint(pressed.index);
-    if (pressed.part == Part::none || !(pressed == pointer))
-        return pointer.part != Part::none;
+    if (pressed.region == Region::none || !(pressed == pointer))
+        return pointer.region != Region::none;
 
     const ClipListModel& list = listOf(index);
-    switch (pointer.part) {
-    case Part::main: Q_EMIT clicked(list.position(index.row())); break;
-    case Part::star: Q_EMIT starClicked(list.position(index.row())); break;
-    case Part::action: {
+    switch (pointer.region) {
+    case Region::main: Q_EMIT clicked(list.position(index.row())); break;
+    case Region::star: Q_EMIT starClicked(list.position(index.row())); break;
+    case Region::action: {
         // Run from a copy: the action may well rebuild the list and its headers.
         const auto section = list.header(index.row());
         const std::function<void()> run = list.label(*section).actions.value(pointer.action).run;
@@ -144,7 +144,7 @@ bool ClipDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleO
             run();
         break;
     }
-    case Part::none: break;
+    case Region::none: break;
     }
     return true;
 }
@@ -156,7 +156,7 @@ bool ClipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const Q
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const Pointer pointer = hit(index, QRectF(option.rect), event->pos());
     const ClipRow shown = row(index, true);
-    const QString tip = pointer.part == Part::star ? shown.starTip() : pointer.part == Part::main ? shown.mainTip()
+    const QString tip = pointer.region == Region::star ? shown.starTip() : pointer.region == Region::main ? shown.mainTip()
                                                                                                   : QString();
     if (tip.isEmpty()) {
         QToolTip::hideText();

@@ -40,7 +40,7 @@ Q_SIGNALS:
     void repaint(const QModelIndex& index);
 
 private:
-    enum class Part
+    enum class Region
     {
         none,
         main,
@@ -50,7 +50,7 @@ private:
     struct Pointer
     {
         QPersistentModelIndex index;
-        Part part = Part::none;
+        Region region = Region::none;
         int action = -1;
 
         bool operator==(const Pointer& other) const = default;
