@@ -9,7 +9,7 @@ import sys
 import check
 from pipkit import render
 
-FIGURES = ["standing", "coffee", "music", "reading"]
+FIGURES = ["standing", "coffee", "music", "reading", "alert", "catching", "happy", "hi", "sad", "sleepy"]
 
 here = os.path.dirname(os.path.abspath(__file__))
 names = sys.argv[1:] or FIGURES

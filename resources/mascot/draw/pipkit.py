@@ -626,3 +626,63 @@ def superellipse(cx, cy, rx, ry, n=2.0, samples=720):
     x = cx + rx * np.sign(c) * np.abs(c) ** (2 / n)
     y = cy + ry * np.sign(s) * np.abs(s) ** (2 / n)
     return Polygon(np.stack([x, y], axis=1)).buffer(0)
+
+
+# ----------------------------------------------------------------------------- pieces
+
+def centroid_of(subs, samples=60):
+    """Area centroid of fitted subpaths (even-odd, holes subtract)."""
+    total_a = 0.0
+    cx = cy = 0.0
+    for start, segs in subs:
+        pts = [np.asarray(start, float)]
+        cur = np.asarray(start, float)
+        for s in segs:
+            if s[0] == "L":
+                pts.append(np.asarray(s[1], float))
+            else:
+                ctrl = [cur, np.asarray(s[1]), np.asarray(s[2]), np.asarray(s[3])]
+                for q in _bezier(ctrl, np.linspace(0, 1, samples)[1:]):
+                    pts.append(q)
+            cur = np.asarray(s[-1], float)
+        p = np.asarray(pts)
+        x, y = p[:, 0], p[:, 1]
+        xn, yn = np.roll(x, -1), np.roll(y, -1)
+        cross = x * yn - xn * y
+        a = cross.sum() / 2
+        total_a += a
+        cx += ((x + xn) * cross).sum() / 6
+        cy += ((y + yn) * cross).sum() / 6
+    return cx / total_a, cy / total_a
+
+
+def warp(shape, box, ax, ay):
+    """Shifts a shape's mass inside its box, keeping the box: x' = x + ax*u(1-u)*w, likewise y."""
+    x0, y0, x1, y1 = shape.bounds
+
+    def f(x, y, z=None):
+        u = (np.asarray(x) - x0) / (x1 - x0)
+        v = (np.asarray(y) - y0) / (y1 - y0)
+        return (np.asarray(x) + ax * u * (1 - u) * (x1 - x0), np.asarray(y) + ay * v * (1 - v) * (y1 - y0))
+
+    from shapely.ops import transform
+    return transform(f, shape).buffer(0)
+
+
+def fit_piece(shape, curves, box, center, lines=0, tries=8):
+    """Fits a one-subpath piece to its box with its area centroid on `center` (both in pixels)."""
+    ax = ay = 0.0
+    best = None
+    for _ in range(tries):
+        s = warp(shape, box, ax, ay)
+        sub = fit_box([fit_ring(rings(largest(s))[0][0], curves, lines)], box)[0]
+        c = centroid_of(sub)
+        err = (center[0] - c[0], center[1] - c[1])
+        if best is None or abs(err[0]) + abs(err[1]) < best[0]:
+            best = (abs(err[0]) + abs(err[1]), sub)
+        if abs(err[0]) < 0.05 and abs(err[1]) < 0.05:
+            break
+        # the centroid moves by about a sixth of the box per unit of warp
+        ax += err[0] / ((box[2] - box[0]) / 6)
+        ay += err[1] / ((box[3] - box[1]) / 6)
+    return best[1]
