@@ -46,4 +46,10 @@ struct PipPose
     static const PipPose& coffee();
     static const PipPose& music();
     static const PipPose& reading();
+    static const PipPose& alert();
+    static const PipPose& catching();
+    static const PipPose& happy();
+    static const PipPose& hi();
+    static const PipPose& sad();
+    static const PipPose& sleepy();
 };

@@ -142,8 +142,15 @@ const PipPose* PipView::pose(PipMood mood)
     case PipMood::coffee: return &PipPose::coffee();
     case PipMood::reading: return &PipPose::reading();
     case PipMood::music: return &PipPose::music();
-    default: return nullptr;
+    case PipMood::hi: return &PipPose::hi();
+    case PipMood::happy: return &PipPose::happy();
+    case PipMood::alert: return &PipPose::alert();
+    case PipMood::catching: return &PipPose::catching();
+    case PipMood::sleepy: return &PipPose::sleepy();
+    case PipMood::sad: return &PipPose::sad();
+    case PipMood::still: return nullptr;
     }
+    return nullptr;
 }
 
 QString PipView::label(PipMood mood)

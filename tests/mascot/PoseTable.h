@@ -25,7 +25,8 @@ struct PathRow
         layer,
         inside, // a piece on the body
         outside,
-        standing, // part of the standing figure, on its body
+        standing,   // part of the standing figure, on its body
+        pieceLayer, // a layer of a piece, inside the piece's own shape
     } kind;
     const PipPath* bodyPath;
 };
