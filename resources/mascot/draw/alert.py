@@ -14,11 +14,11 @@ def B(*box):
 
 
 def shapes():
-    torso = superellipse(404, 640, 338, 436, 2.3)
-    armL = capsule((120, 760), (92, 590), 44)
-    hand = ellipse(84, 532, 62, 58, -10)
-    finger = capsule((70, 490), (62, 418), 22)
-    armR = union(capsule((690, 640), (768, 770), 40), capsule((768, 770), (690, 880), 38))
+    torso = superellipse(432, 640, 372, 436, 2.3)
+    armL = capsule((140, 760), (104, 580), 52)
+    hand = ellipse(78, 526, 64, 60, -10)
+    finger = capsule((62, 480), (50, 392), 24)
+    armR = union(capsule((700, 650), (764, 770), 40), capsule((764, 770), (700, 880), 38))
     footL = soften(Polygon([(250, 1010), (380, 1010), (376, 1115), (256, 1115)]), 30)
     footR = soften(Polygon([(424, 1010), (554, 1010), (548, 1115), (428, 1115)]), 30)
     return dict(torso=torso, armL=armL, hand=hand, finger=finger, armR=armR, footL=footL, footR=footR)
@@ -34,7 +34,8 @@ def build():
     skin = inset(body, RIM)
     cuts = []
     # the raised arm in front of the body, the akimbo arm's inner edge, the feet apart
-    cuts.append(union(s["armL"], s["hand"]).boundary.buffer(5, RES).intersection(inset(s["torso"], 10)))
+    cuts.append(union(s["armL"], s["hand"]).boundary.buffer(5, RES).intersection(inset(s["torso"], 10)).intersection(
+        Polygon([(0, 560), (400, 560), (400, 900), (0, 900)])))
     elbow = s["armR"].buffer(-2).boundary.buffer(5, RES).intersection(inset(s["torso"], 10))
     cuts.append(elbow.intersection(Polygon([(600, 700), (760, 700), (760, 900), (600, 900)])))
     cuts.append(capsule((402, 1030), (402, 1120), 7))
@@ -48,15 +49,14 @@ def build():
                                               B(0.521, 0.478, 0.791, 0.775), B(0.066, 0.613, 0.147, 0.694)],
                      order=[(298, 471), (527, 503), (85, 525)]), skin_h)
 
-    stripe = skin.difference(affinity.translate(skin, -50, 28)).intersection(
-        Polygon([(560, 230), (800, 230), (800, 730), (560, 730)]))
-    stripe = largest(soften(stripe.difference(s["armR"].buffer(10, RES)), 5))
-    wrist = s["armL"].intersection(skin).intersection(Polygon([(40, 540), (200, 540), (200, 660), (40, 660)]))
-    wrist = largest(soften(wrist.difference(affinity.translate(s["armL"], -14, -6)), 4))
-    speck = circle(123, 645, 2.2)
-    belly = skin.difference(affinity.translate(skin, -40, -50)).intersection(
-        Polygon([(230, 780), (680, 780), (680, 1030), (230, 1030)]))
-    belly = largest(soften(belly.difference(s["armR"].buffer(16, RES)), 5))
+    stripe = band(skin, (-46, 22), B(0.703, 0.311, 0.957, 0.898), soft=10)
+    speck = circle(123.4, 645.2, 2.0)
+    wrist = s["armL"].intersection(skin).intersection(rect(B(0.076, 0.679, 0.214, 0.817), 2)).difference(
+        speck.buffer(1.5, RES)).difference(s["hand"].buffer(-6))
+    wrist = largest(soften(wrist, 4))
+    A = ellipse(453, 828, 216, 192)
+    belly = largest(soften(A.difference(affinity.translate(A, -34, -44)).intersection(
+        rect(B(0.297, 0.983, 0.830, 1.269), 1)).intersection(inset(skin, 2)), 5))
     fig.add("layer1", (0.949, 0.827, 0.749),
             fit_rings([(rings(p)[0][0], False) for p in (stripe, wrist, speck, belly)], [92, 49, 4, 43],
                       [B(0.703, 0.311, 0.957, 0.898), B(0.076, 0.679, 0.214, 0.817), B(0.151, 0.800, 0.156, 0.805),

@@ -20,3 +20,4 @@ for name in names:
         out.write(fig.svg())
     render(fig, os.path.join(preview, f"{name}.png"), 0.5)
     check.report(fig)
+    check.validate(fig)

@@ -555,6 +555,12 @@ def fit_rings(ring_list, counts, boxes=None, lines=None, **kw):
         ln = lines[j] if lines else 0
         sub = fit_ring(ring, counts[j] - 0, ln, hole=hole, **kw)
         if boxes and boxes[j] is not None:
+            natural = sub_box(sub)
+            off = max(abs(a - b) for a, b in zip(natural, boxes[j]))
+            if off > 6:
+                import sys
+                print(f"    ring {j}: drawn {tuple(round(v) for v in natural)}, box {tuple(round(v) for v in boxes[j])}",
+                      file=sys.stderr)
             sub = fit_box([sub], boxes[j])[0][0]
         subs.append(sub)
     return subs
@@ -686,3 +692,17 @@ def fit_piece(shape, curves, box, center, lines=0, tries=8):
         ax += err[0] / ((box[2] - box[0]) / 6)
         ay += err[1] / ((box[3] - box[1]) / 6)
     return best[1]
+
+
+def rect(box, grow=0):
+    return Polygon([(box[0] - grow, box[1] - grow), (box[2] + grow, box[1] - grow), (box[2] + grow, box[3] + grow),
+                    (box[0] - grow, box[3] + grow)])
+
+
+def band(region, shift, box, minus=None, soft=4, grow=1):
+    """Shading along the edge of a region away from the light: the region less itself moved by
+    `shift`, kept to the box it is meant to fill."""
+    b = region.difference(affinity.translate(region, *shift)).intersection(rect(box, grow))
+    if minus is not None:
+        b = b.difference(minus)
+    return largest(soften(b, soft))
