@@ -36,8 +36,6 @@ def build():
     # the raised arm in front of the body, the akimbo arm's inner edge, the feet apart
     cuts.append(union(s["armL"], s["hand"]).boundary.buffer(5, RES).intersection(inset(s["torso"], 10)).intersection(
         Polygon([(0, 560), (400, 560), (400, 900), (0, 900)])))
-    elbow = s["armR"].buffer(-2).boundary.buffer(5, RES).intersection(inset(s["torso"], 10))
-    cuts.append(elbow.intersection(Polygon([(600, 700), (760, 700), (760, 900), (600, 900)])))
     cuts.append(capsule((402, 1030), (402, 1120), 7))
     skin = largest(skin.difference(union(*cuts)))
     eyeL = ellipse(298.7, 471.5, 101, 111.4, -4)

@@ -14,7 +14,7 @@ def B(*box):
 
 
 def shapes():
-    torso = superellipse(373, 782, 322, 342, 2.3)
+    torso = superellipse(373, 730, 322, 358, 2.3)
     armL = capsule((112, 720), (80, 450), 50)
     armR = capsule((634, 720), (666, 450), 50)
     fistL = ellipse(75, 420, 75, 72, -6)
@@ -35,14 +35,15 @@ def build():
 
     skin = inset(body, RIM)
     cuts = [
-        s["armL"].boundary.buffer(5, RES).intersection(inset(s["torso"], 8)).intersection(
-            Polygon([(110, 0), (400, 0), (400, 700), (110, 700)])),
-        s["armR"].boundary.buffer(5, RES).intersection(inset(s["torso"], 8)).intersection(
-            Polygon([(346, 0), (636, 0), (636, 700), (346, 700)])),
+        union(s["armL"], s["fistL"]).boundary.buffer(5, RES).intersection(s["torso"].buffer(14, RES)).intersection(
+            Polygon([(112, 0), (400, 0), (400, 700), (112, 700)])),
+        union(s["armR"], s["fistR"]).boundary.buffer(5, RES).intersection(s["torso"].buffer(14, RES)).intersection(
+            Polygon([(346, 0), (634, 0), (634, 700), (346, 700)])),
         capsule((373, 1070), (373, 1170), 7),
     ]
-    eyeR = ellipse(462, 576, 94, 118, 4)
-    skin = largest(skin.difference(union(*cuts)).difference(eyeR))
+    eyeR = ellipse(462, 592, 94, 104, 4)
+    channel = capsule((540, 578), (604, 560), 5)
+    skin = largest(skin.difference(union(*cuts)).difference(eyeR).difference(channel))
     eyeL = ellipse(261.8, 578.9, 89.2, 95.6, -4)
     creases = [stroke([(80, 444), (86, 420), (100, 414)], 5.5), stroke([(650, 418), (664, 420), (672, 448)], 5.5)]
     skin_h = skin.difference(eyeL)
@@ -53,27 +54,22 @@ def build():
                                               B(0.867, 0.555, 0.903, 0.606), B(0.231, 0.647, 0.470, 0.903)],
                      lines=[12, 0, 0, 0], order=[(90, 428), (662, 430), (262, 579)]), skin_h)
 
-    stripe = skin.intersection(Polygon([(460, 380), (600, 380), (600, 560), (460, 560)])).difference(
-        affinity.translate(skin, -40, 40)).difference(eyeR.buffer(14, RES))
-    stripe = largest(soften(stripe, 4))
-    if stripe.area < 500:
-        stripe = largest(soften(skin.intersection(ellipse(540, 460, 50, 80)).difference(eyeR.buffer(14, RES)), 4))
-    armLs = s["armL"].intersection(skin).difference(s["fistL"].buffer(14, RES)).difference(
-        affinity.translate(s["armL"], -14, 0))
-    armLs = largest(soften(armLs, 4))
-    right = union(s["armR"], s["torso"]).intersection(skin).difference(s["fistR"].buffer(14, RES)).difference(
-        affinity.translate(union(s["armR"], s["torso"]), -44, -44)).intersection(
-        Polygon([(200, 500), (760, 500), (760, 1080), (200, 1080)]))
-    right = largest(soften(right, 5))
+    sb = B(0.626, 0.523, 0.766, 0.735)
+    stripe = largest(soften(skin.intersection(rect(sb, 1)).intersection(s["armR"].buffer(125, RES)).difference(
+        s["armR"].buffer(6, RES)).difference(eyeR.buffer(12, RES)), 5))
+    armLs = largest(soften(s["armL"].intersection(skin).intersection(rect(B(0.060, 0.669, 0.208, 0.892), 1)).difference(
+        s["fistL"].buffer(10, RES)), 5))
+    right = band(union(s["armR"], inset(s["torso"], RIM)).intersection(skin), (-46, -46), B(0.278, 0.679, 0.919, 1.431),
+                 s["fistR"].buffer(12, RES), soft=6)
     fig.add("layer1", (0.976, 0.859, 0.776),
             fit_rings([(rings(p)[0][0], False) for p in (stripe, armLs, right)], [26, 60, 163],
                       [B(0.626, 0.523, 0.766, 0.735), B(0.060, 0.669, 0.208, 0.892), B(0.278, 0.679, 0.919, 1.431)],
                       lines=[0, 0, 2]))
 
-    whiteR = inset(eyeR, 10).difference(ellipse(462, 560, 76, 84))
+    whiteR = inset(eyeR, 10).difference(ellipse(462, 566, 62, 72)).difference(rect((0, 0, 800, 510)))
     whiteR = largest(soften(whiteR, 5))
     fig.add("layer2", (0.992, 0.988, 0.992), subpaths(whiteR, [10], [B(0.505, 0.683, 0.730, 0.918)], lines=[2]), whiteR)
-    whiteL = inset(eyeL, 9).difference(ellipse(262, 562, 72, 76))
+    whiteL = inset(eyeL, 9).difference(ellipse(262, 556, 56, 64)).difference(rect((0, 0, 800, 492)))
     whiteL = largest(soften(whiteL, 5))
     fig.add("layer3", (0.992, 0.988, 0.992), subpaths(whiteL, [13], [B(0.243, 0.659, 0.458, 0.889)]), whiteL)
     for pid, box, col in (("layer4", B(0.383, 0.677, 0.434, 0.726), (0.988, 0.984, 0.988)),

@@ -13,7 +13,7 @@ def B(*box):
 
 
 def shapes():
-    torso = superellipse(470, 398, 372, 398, 2.25)
+    torso = superellipse(470, 420, 372, 420, 2.25)
     fistL = ellipse(76, 300, 76, 70, -8)
     fistR = ellipse(864, 292, 76, 70, 8)
     armL = capsule((160, 470), (90, 330), 46)
@@ -38,11 +38,9 @@ def build():
 
     skin = inset(body, RIM)
     cuts = []
-    for arm, fist, keep in ((s["armL"], s["fistL"], Polygon([(120, 330), (300, 330), (300, 640), (120, 640)])),
-                            (s["armR"], s["fistR"], Polygon([(640, 330), (820, 330), (820, 640), (640, 640)]))):
-        cuts.append(arm.boundary.buffer(5, RES).intersection(inset(s["torso"], 8)).intersection(keep))
-    for foot in (s["footL"], s["footR"]):
-        cuts.append(foot.boundary.buffer(5, RES).intersection(inset(s["torso"], 6)))
+    for arm, fist, keep in ((s["armL"], s["fistL"], Polygon([(112, 330), (300, 330), (300, 640), (112, 640)])),
+                            (s["armR"], s["fistR"], Polygon([(640, 330), (828, 330), (828, 640), (640, 640)]))):
+        cuts.append(union(arm, fist).boundary.buffer(5, RES).intersection(s["torso"].buffer(14, RES)).intersection(keep))
     skin = largest(skin.difference(union(*cuts)))
     eyes = [arc_up(270, 427, 326, 80, 11), arc_up(507, 666, 328, 80, 11)]
     creases = [stroke([(846, 300), (856, 282), (870, 278)], 5), stroke([(74, 304), (84, 288), (100, 286)], 5)]
@@ -55,17 +53,14 @@ def build():
                       B(0.894, 0.292, 0.930, 0.325), B(0.073, 0.301, 0.111, 0.331)],
                      lines=[12, 0, 0, 0, 0], order=[(348, 290), (586, 292), (858, 290), (87, 297)]), skin_h)
 
-    head = skin.intersection(Polygon([(560, 20), (800, 20), (800, 360), (560, 360)])).difference(
-        affinity.translate(skin, -52, 26)).difference(s["armR"].buffer(20, RES))
-    head = largest(soften(head, 4))
-    side = union(s["armR"], s["torso"]).intersection(skin).difference(s["fistR"].buffer(16, RES)).difference(
-        affinity.translate(union(s["armR"], s["torso"]), -46, -46)).intersection(
-        Polygon([(230, 320), (900, 320), (900, 830), (230, 830)]))
-    side = largest(soften(side, 5))
+    whole = inset(body, RIM)
+    head = band(skin, (-40, 20), B(0.614, 0.038, 0.800, 0.371), s["armR"].buffer(20, RES), soft=8)
+    side = band(union(s["armR"], s["torso"]).intersection(whole), (-50, -50), B(0.252, 0.342, 0.905, 0.877),
+                s["fistR"].buffer(14, RES), soft=6)
     side = largest(union(side, ellipse(752, 415, 34, 55).intersection(skin)))
     pins = [circle(760, 372.2, 3.3), circle(732.6, 447, 1.6)]
-    wrist = s["armL"].intersection(skin).difference(s["fistL"].buffer(12, RES)).difference(
-        affinity.translate(s["armL"], -16, 4)).intersection(Polygon([(60, 330), (200, 330), (200, 450), (60, 450)]))
+    wrist = s["armL"].intersection(whole).intersection(rect(B(0.090, 0.364, 0.195, 0.465), 1)).difference(
+        s["fistL"].buffer(8, RES))
     wrist = largest(soften(wrist, 4))
     specks = [circle(690, 386, 2.4), circle(702, 404, 2.2), circle(688, 424, 2.3), circle(130.6, 425.8, 1.9),
               circle(704, 436, 1.8), circle(694, 442, 2.1)]

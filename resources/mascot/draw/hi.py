@@ -13,10 +13,10 @@ def B(*box):
 
 
 def shapes():
-    torso = superellipse(456, 436, 372, 396, 2.3)
-    hand = ellipse(92, 118, 88, 116, -8)
-    armL = capsule((140, 470), (108, 250), 50)
-    armR = union(capsule((780, 560), (862, 640), 40), capsule((862, 640), (780, 724), 38))
+    torso = superellipse(462, 430, 405, 402, 2.5)
+    hand = ellipse(90, 130, 90, 128, -4)
+    armL = capsule((146, 470), (118, 236), 50)
+    armR = union(capsule((760, 590), (820, 664), 38), capsule((820, 664), (750, 740), 36))
     footL = soften(Polygon([(290, 790), (426, 790), (420, 881), (296, 881)]), 28)
     footR = soften(Polygon([(480, 790), (616, 790), (608, 881), (486, 881)]), 28)
     return dict(torso=torso, hand=hand, armL=armL, armR=armR, footL=footL, footR=footR)
@@ -30,9 +30,8 @@ def build():
 
     skin = inset(body, RIM)
     cuts = [
-        union(s["armL"], s["hand"]).boundary.buffer(5, RES).intersection(inset(s["torso"], 8)),
-        s["armR"].buffer(-2).boundary.buffer(5, RES).intersection(inset(s["torso"], 8)).intersection(
-            Polygon([(680, 600), (840, 600), (840, 780), (680, 780)])),
+        union(s["armL"], s["hand"]).boundary.buffer(5, RES).intersection(
+            Polygon([(104, 100), (400, 100), (400, 560), (104, 560)])),
         capsule((453, 800), (453, 890), 7),
     ]
     skin = largest(skin.difference(union(*cuts)))
@@ -45,19 +44,18 @@ def build():
                                               B(0.072, 0.219, 0.107, 0.255), B(0.591, 0.246, 0.833, 0.507)],
                      lines=[8, 0, 0, 0], order=[(373, 288), (77, 205), (617, 326)]), skin_h)
 
-    stripe = skin.difference(affinity.translate(skin, -46, 24)).intersection(
-        Polygon([(640, 40), (860, 40), (860, 540), (640, 540)])).difference(s["armR"].buffer(14, RES))
-    stripe = largest(soften(stripe, 4))
-    band = union(s["armL"], s["hand"]).intersection(skin).intersection(
-        Polygon([(60, 250), (200, 250), (200, 360), (60, 360)])).difference(affinity.translate(s["armL"], -14, 0))
-    band = largest(soften(band, 4))
+    whole = inset(body, RIM)
+    stripe = band(skin, (-40, 22), B(0.769, 0.077, 0.976, 0.603), s["armR"].buffer(14, RES), soft=8)
     pin = circle(166.4, 307.1, 2.5)
     speck = circle(196.4, 327.3, 2.2)
-    belly = skin.difference(affinity.translate(skin, -42, -44)).intersection(
-        Polygon([(250, 560), (740, 560), (740, 820), (250, 820)])).difference(s["armR"].buffer(16, RES))
-    belly = largest(soften(belly, 5))
+    band_ = union(s["armL"], s["hand"]).intersection(whole).intersection(rect(B(0.085, 0.302, 0.217, 0.403), 1)).difference(
+        speck.buffer(2, RES))
+    band_ = largest(soften(band_, 4))
+    A = ellipse(495, 610, 236, 190)
+    belly = largest(soften(A.difference(affinity.translate(A, -30, -44)).intersection(
+        rect(B(0.300, 0.668, 0.842, 0.921), 1)).intersection(inset(skin, 2)), 5))
     fig.add("layer1", (0.953, 0.835, 0.749),
-            fit_rings([(rings(stripe)[0][0], False), (rings(band)[0][0], False), (rings(pin)[0][0], True),
+            fit_rings([(rings(stripe)[0][0], False), (rings(band_)[0][0], False), (rings(pin)[0][0], True),
                        (rings(speck)[0][0], False), (rings(belly)[0][0], False)], [80, 54, 4, 4, 45],
                       [B(0.769, 0.077, 0.976, 0.603), B(0.085, 0.302, 0.217, 0.403), B(0.189, 0.351, 0.195, 0.358),
                        B(0.224, 0.375, 0.229, 0.380), B(0.300, 0.668, 0.842, 0.921)]))

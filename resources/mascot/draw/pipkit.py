@@ -340,29 +340,6 @@ def fit_ring(ring, curves, lines=0, hole=False, step=0.5, corner_deg=40, turn_we
         idx = [(a + j) % n for j in range(((b - a) % n) or n)]
         return np.array([h + turn_weight * turn[i] for i in idx]), idx
 
-    weights = [weight(a, b)[0].sum() for a, b, _ in curve_stretches]
-    total = sum(weights)
-    alloc = [1] * len(curve_stretches)
-    remaining = curves - len(curve_stretches)
-    # largest remainder on the ideal share
-    ideal = [curves * w / total for w in weights]
-    while remaining > 0:
-        j = max(range(len(alloc)), key=lambda j: ideal[j] - alloc[j])
-        alloc[j] += 1
-        remaining -= 1
-
-    anchors = []  # (index, kind)
-    for (a, b, kind) in stretches:
-        anchors.append((a, fixed[a]))
-        if kind == "curve":
-            j = curve_stretches.index((a, b, kind))
-            m = alloc[j]
-            wts, idx = weight(a, b)
-            cum = np.cumsum(wts)
-            for q in range(1, m):
-                target = cum[-1] * q / m
-                anchors.append((idx[int(np.searchsorted(cum, target))], "smooth"))
-    # build segments
     def tangent_at(i, kind, side):
         if kind == "v":
             return np.array([0.0, math.copysign(1, tang[i][1])])
@@ -374,28 +351,75 @@ def fit_ring(ring, curves, lines=0, hole=False, step=0.5, corner_deg=40, turn_we
             return _unit(pts[(i + k) % n] - pts[i])
         return tang[i]
 
+    def out_tangent(i, kind):
+        if kind == "lineEnd":
+            a = [la for la, lb in line_spans if lb == i][0]
+            return _unit(pts[i] - pts[a])
+        return tangent_at(i, kind, "out")
+
+    def in_tangent(i, kind):
+        if kind == "lineStart":
+            b = [lb for la, lb in line_spans if la == i][0]
+            return _unit(pts[b] - pts[i])
+        return tangent_at(i, kind, "in")
+
+    def fit_seg(i, kind, i2, kind2):
+        count = ((i2 - i) % n) or n
+        sample = pts[[(i + q) % n for q in range(count + 1)]]
+        ctrl = _fit_cubic(sample, out_tangent(i, kind), in_tangent(i2, kind2))
+        u = np.linspace(0, 1, 4 * len(sample))
+        curve = _bezier(ctrl, u)
+        # distance of each sample to the curve
+        d = np.min(np.linalg.norm(sample[:, None, :] - curve[None, ::2, :], axis=2), axis=1) if len(sample) < 1500 else \
+            np.array([np.min(np.linalg.norm(curve - p, axis=1)) for p in sample])
+        return ctrl, float(np.max(d)), count
+
+    # Anchors: each curve stretch starts with one curve; the worst-fitting curve is split until
+    # the count is reached.
+    chains = []  # per stretch: list of (index, kind) anchors from its start to its end
+    for (a, b2, kind) in stretches:
+        chains.append([(a, fixed[a]), (b2, fixed[b2])])
+    cache = {}
+
+    def seg(p, q):
+        key = (p[0], q[0], p[1], q[1])
+        if key not in cache:
+            cache[key] = fit_seg(p[0], p[1], q[0], q[1])
+        return cache[key]
+
+    total = len(curve_stretches)
+    while total < curves:
+        worst = None
+        for ci, (st, chain) in enumerate(zip(stretches, chains)):
+            if st[2] != "curve":
+                continue
+            for j in range(len(chain) - 1):
+                ctrl, err, count = seg(chain[j], chain[j + 1])
+                if count < 4:
+                    continue
+                score = err + 1e-3 * count
+                if worst is None or score > worst[0]:
+                    worst = (score, ci, j)
+        if worst is None:
+            raise ValueError("no segment left to split")
+        _, ci, j = worst
+        p, q = chains[ci][j], chains[ci][j + 1]
+        wts, idx = weight(p[0], q[0])
+        cum = np.cumsum(wts)
+        mid = idx[min(len(idx) - 1, int(np.searchsorted(cum, cum[-1] / 2)))]
+        chains[ci].insert(j + 1, (mid, "smooth"))
+        total += 1
+
     line_pairs = {(a, b) for a, b in line_spans}
     segs = []
-    start = pts[anchors[0][0]]
-    for j, (i, kind) in enumerate(anchors):
-        i2, kind2 = anchors[(j + 1) % len(anchors)]
-        if (i, i2) in line_pairs:
-            segs.append(("L", pts[i2]))
+    start = pts[stretches[0][0]]
+    for st, chain in zip(stretches, chains):
+        if st[2] == "line":
+            segs.append(("L", pts[st[1]]))
             continue
-        count = ((i2 - i) % n) or n
-        idx = [(i + q) % n for q in range(count + 1)]
-        sample = pts[idx]
-        t0 = tangent_at(i, kind, "out")
-        t1 = tangent_at(i2, kind2, "in")
-        if kind == "lineEnd":
-            # the curve after a line leaves along the line
-            a = [la for la, lb in line_spans if lb == i][0]
-            t0 = _unit(pts[i] - pts[a])
-        if kind2 == "lineStart":
-            b = [lb for la, lb in line_spans if la == i2][0]
-            t1 = _unit(pts[b] - pts[i2])
-        c = _fit_cubic(sample, t0, t1)
-        segs.append(("C", c[1], c[2], c[3]))
+        for j in range(len(chain) - 1):
+            ctrl = seg(chain[j], chain[j + 1])[0]
+            segs.append(("C", ctrl[1], ctrl[2], ctrl[3]))
     return start, segs
 
 
@@ -541,11 +565,15 @@ def subpaths(shape, counts, boxes=None, lines=None, order=None, **kw):
     if ext is None:
         raise ValueError("expected one polygon")
     holes = sorted(holes, key=lambda r: (np.min(r[:, 0]), np.min(r[:, 1])))
+    if len(holes) + 1 != len(counts):
+        raise ValueError(f"{len(holes) + 1} rings for {len(counts)} counts: holes at "
+                         f"{[tuple(np.round(np.mean(h, axis=0))) for h in holes]}")
     if order:
         # holes in the given order, each the one nearest its point
-        holes = [min(holes, key=lambda r: np.hypot(*(np.mean(r, axis=0) - np.asarray(p)))) for p in order]
-    if len(holes) + 1 != len(counts):
-        raise ValueError(f"{len(holes) + 1} rings for {len(counts)} counts")
+        picked = [min(holes, key=lambda r: np.hypot(*(np.mean(r, axis=0) - np.asarray(p)))) for p in order]
+        if len({id(h) for h in picked}) != len(holes):
+            raise ValueError("the order does not name every hole once")
+        holes = picked
     return fit_rings([(ext, False)] + [(h, True) for h in holes], counts, boxes, lines, **kw)
 
 

@@ -47,9 +47,7 @@ def build():
     fig.add("body", INK, subpaths(body, [30], [B(0.001, 0, 1, ASPECT)], lines=[10]), body)
 
     skin = inset(body, RIM)
-    cuts = [a.boundary.buffer(5, RES).intersection(inset(s["torso"], 8)).intersection(
-        Polygon([(0, 620), (727, 620), (727, 900), (0, 900)])) for a in (s["armL"], s["armR"])]
-    cuts.append(capsule((364, 910), (364, 990), 7))
+    cuts = [capsule((364, 910), (364, 990), 7)]
     skin = largest(skin.difference(union(*cuts)))
     eyeL = droopy_eye(106, 329.3, 318.4, 372, 490, inner_left=False)
     eyeRT = union(eyeR, tr.buffer(10, RES))
@@ -60,12 +58,10 @@ def build():
                      order=[(218, 410), (470, 440)]), skin_h)
 
     speck = circle(426.2, 29.3, 1.9)
-    stripe = skin.difference(affinity.translate(skin, -58, 26)).intersection(
-        Polygon([(420, 20), (720, 20), (720, 790), (420, 790)])).difference(s["armR"].buffer(10, RES))
-    stripe = largest(soften(stripe, 4))
-    belly = skin.difference(affinity.translate(skin, 0, -40)).intersection(
-        Polygon([(160, 740), (600, 740), (600, 900), (160, 900)]))
-    belly = largest(soften(belly.difference(union(s["footL"], s["footR"]).buffer(RIM + 4, RES)), 4))
+    stripe = band(inset(body, RIM), (-58, 26), B(0.591, 0.040, 0.970, 1.063), eyeRT.buffer(12, RES), soft=8)
+    A = ellipse(381, 760, 214, 125)
+    belly = largest(soften(A.difference(affinity.translate(A, 0, -34)).intersection(
+        rect(B(0.230, 1.034, 0.818, 1.217), 1)).intersection(inset(skin, 2)), 5))
     fig.add("layer1", (0.957, 0.827, 0.745),
             fit_rings([(rings(p)[0][0], False) for p in (speck, stripe, belly)], [4, 137, 29],
                       [B(0.584, 0.038, 0.589, 0.043), B(0.591, 0.040, 0.970, 1.063), B(0.230, 1.034, 0.818, 1.217)]))

@@ -63,12 +63,9 @@ def build():
     stripe = skin.difference(affinity.translate(skin, -52, 26)).intersection(
         Polygon([(380, 250), (700, 250), (700, 720), (380, 720)]))
     stripe = largest(soften(stripe, 4))
-    flankR = skin.intersection(Polygon([(560, 730), (700, 730), (700, 910), (560, 910)])).difference(
-        affinity.translate(skin, -30, 0)).difference(s["handR"].buffer(12, RES))
-    flankR = largest(soften(flankR, 4))
-    flankL = skin.intersection(Polygon([(0, 760), (110, 760), (110, 940), (0, 940)])).difference(
-        affinity.translate(skin, 34, 0))
-    flankL = largest(soften(flankL, 4))
+    flankR = band(inset(body, RIM), (-34, 0), B(0.672, 0.875, 0.747, 1.063), s["handR"].buffer(12, RES))
+    whole = inset(body, RIM)
+    flankL = band(whole, (40, 0), B(0.029, 0.910, 0.114, 1.098))
     lap = skin.intersection(Polygon([(240, 930), (430, 930), (430, 1010), (240, 1010)])).difference(
         affinity.translate(skin, 0, -26))
     lap = largest(soften(lap, 3))
