@@ -14,6 +14,9 @@ def B(*box):
 
 def shapes():
     torso = superellipse(470, 420, 372, 420, 2.25)
+    from shapely.ops import transform
+    torso = transform(lambda x, y, z=None: (470 + (np.asarray(x) - 470) * (0.84 + 0.16 * np.clip(np.asarray(y) / 480, 0, 1)),
+                                            y), torso).buffer(0)
     fistL = ellipse(76, 300, 76, 70, -8)
     fistR = ellipse(864, 292, 76, 70, 8)
     armL = capsule((160, 470), (90, 330), 46)
@@ -55,7 +58,7 @@ def build():
 
     whole = inset(body, RIM)
     head = band(skin, (-40, 20), B(0.614, 0.038, 0.800, 0.371), s["armR"].buffer(20, RES), soft=8)
-    side = band(union(s["armR"], s["torso"]).intersection(whole), (-50, -50), B(0.252, 0.342, 0.905, 0.877),
+    side = band(union(s["armR"], s["torso"]).intersection(whole), (-24, -52), B(0.252, 0.342, 0.905, 0.877),
                 s["fistR"].buffer(14, RES), soft=6)
     side = largest(union(side, ellipse(752, 415, 34, 55).intersection(skin)))
     pins = [circle(760, 372.2, 3.3), circle(732.6, 447, 1.6)]
