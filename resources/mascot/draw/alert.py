@@ -50,7 +50,7 @@ def build():
     stripe = band(skin, (-46, 22), B(0.703, 0.311, 0.957, 0.898), soft=10)
     speck = circle(123.4, 645.2, 2.0)
     wrist = s["armL"].intersection(skin).intersection(rect(B(0.076, 0.679, 0.214, 0.817), 2)).difference(
-        speck.buffer(1.5, RES)).difference(s["hand"].buffer(-6))
+        speck.buffer(5, RES)).difference(s["hand"].buffer(-6))
     wrist = largest(soften(wrist, 4))
     A = ellipse(453, 828, 216, 192)
     belly = largest(soften(A.difference(affinity.translate(A, -34, -44)).intersection(

@@ -31,7 +31,7 @@ def build():
     fig = Figure("catching", W, ASPECT)
     arms = union(s["armL"], s["armR"], s["fistL"], s["fistR"])
     body = largest(fillet(union(s["torso"], arms, s["footL"], s["footR"]), 16))
-    fig.add("body", INK, subpaths(body, [36], [B(0, 0.467, 0.999, ASPECT)], lines=[14]), body)
+    fig.add("body", INK, subpaths(body, [36], [B(0, 0.467, 0.999, min(ASPECT, 1.552 + 0.00045))], lines=[14]), body)
 
     skin = inset(body, RIM)
     cuts = [

@@ -60,13 +60,14 @@ def build():
     head = band(skin, (-40, 20), B(0.614, 0.038, 0.800, 0.371), s["armR"].buffer(20, RES), soft=8)
     side = band(union(s["armR"], s["torso"]).intersection(whole), (-24, -52), B(0.252, 0.342, 0.905, 0.877),
                 s["fistR"].buffer(14, RES), soft=6)
-    side = largest(union(side, ellipse(752, 415, 34, 55).intersection(skin)))
+    side = largest(union(side, ellipse(768, 432, 56, 70).intersection(inset(body, RIM + 4))).difference(
+        rect((0, 0, 770, 400))))
     pins = [circle(760, 372.2, 3.3), circle(732.6, 447, 1.6)]
     wrist = s["armL"].intersection(whole).intersection(rect(B(0.090, 0.364, 0.195, 0.465), 1)).difference(
-        s["fistL"].buffer(8, RES))
+        s["fistL"].buffer(8, RES)).difference(circle(130.6, 425.8, 8))
     wrist = largest(soften(wrist, 4))
-    specks = [circle(690, 386, 2.4), circle(702, 404, 2.2), circle(688, 424, 2.3), circle(130.6, 425.8, 1.9),
-              circle(704, 436, 1.8), circle(694, 442, 2.1)]
+    specks = [circle(686, 386, 2.4), circle(696, 402, 2.2), circle(684, 420, 2.3), circle(130.6, 425.8, 1.9),
+              circle(695, 433, 1.8), circle(687, 443, 2.1)]
     ring_list = [(rings(head)[0][0], False), (rings(side)[0][0], False), (rings(pins[0])[0][0], True),
                  (rings(pins[1])[0][0], True), (rings(wrist)[0][0], False)] + [(rings(p)[0][0], False) for p in specks]
     boxes = [B(0.614, 0.038, 0.800, 0.371), B(0.252, 0.342, 0.905, 0.877), B(0.805, 0.393, 0.812, 0.399),
