@@ -703,22 +703,35 @@ def warp(shape, box, ax, ay):
     return transform(f, shape).buffer(0)
 
 
-def fit_piece(shape, curves, box, center, lines=0, tries=8):
+def fit_piece(shape, curves, box, center, lines=0, tries=10):
     """Fits a one-subpath piece to its box with its area centroid on `center` (both in pixels)."""
-    ax = ay = 0.0
-    best = None
+
+    def attempt(ax, ay):
+        w = warp(shape, box, ax, ay)
+        sub = fit_box([fit_ring(rings(largest(w))[0][0], curves, lines)], box)[0]
+        return sub, np.asarray(centroid_of(sub))
+
+    target = np.asarray(center, float)
+    p = np.zeros(2)
+    sub, c = attempt(*p)
+    best = (np.linalg.norm(target - c), sub)
     for _ in range(tries):
-        s = warp(shape, box, ax, ay)
-        sub = fit_box([fit_ring(rings(largest(s))[0][0], curves, lines)], box)[0]
-        c = centroid_of(sub)
-        err = (center[0] - c[0], center[1] - c[1])
-        if best is None or abs(err[0]) + abs(err[1]) < best[0]:
-            best = (abs(err[0]) + abs(err[1]), sub)
-        if abs(err[0]) < 0.05 and abs(err[1]) < 0.05:
+        if best[0] < 0.05:
             break
-        # the centroid moves by about a sixth of the box per unit of warp
-        ax += err[0] / ((box[2] - box[0]) / 6)
-        ay += err[1] / ((box[3] - box[1]) / 6)
+        h = 0.05
+        _, cx = attempt(p[0] + h, p[1])
+        _, cy = attempt(p[0], p[1] + h)
+        J = np.stack([(cx - c) / h, (cy - c) / h], axis=1)
+        try:
+            step = np.linalg.solve(J, target - c)
+        except np.linalg.LinAlgError:
+            break
+        step = np.clip(step, -0.5, 0.5)
+        p = np.clip(p + step, -0.9, 0.9)
+        sub, c = attempt(*p)
+        err = np.linalg.norm(target - c)
+        if err < best[0]:
+            best = (err, sub)
     return best[1]
 
 

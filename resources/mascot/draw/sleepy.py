@@ -34,7 +34,7 @@ def closed_eye(x0, x1, y, depth, thick):
 def letter_z(x0, y0, x1, y1, t):
     """A Z with rounded corners, stroke thickness t."""
     return soften(Polygon([(x0, y0), (x1, y0), (x1, y0 + t), (x0 + t * 1.6, y1 - t), (x1, y1 - t), (x1, y1),
-                           (x0, y1), (x0, y1 - t), (x1 - t * 1.6, y0 + t), (x0, y0 + t)]).buffer(0), t * 0.22)
+                           (x0, y1), (x0, y1 - t), (x1 - t * 1.6, y0 + t), (x0, y0 + t)]).buffer(0), t * 0.4)
 
 
 def build():
