@@ -56,20 +56,22 @@ int main(int argc, char** argv)
     for (PipMood mood : PipMoods::all()) {
         for (int scale : {1, 2}) {
             const QSizeF size = PipView::frameSize(mood, 34);
-            QImage target(QSize(int(std::ceil(size.width() * scale)) + 8, int(std::ceil(size.height() * scale)) + 8),
-                          QImage::Format_ARGB32_Premultiplied);
+            QImage target(
+                QSize(int(std::ceil(size.width() * scale)) + 8, int(std::ceil(size.height() * scale)) + 8),
+                QImage::Format_ARGB32_Premultiplied);
             target.setDevicePixelRatio(scale);
-            const Timing full = measure(frames, [mood](QPainter& p, double t) { PipView::paintFrame(p, mood, 34, t); }, target);
+            const Timing full = measure(
+                frames, [mood](QPainter& p, double t) { PipView::paintFrame(p, mood, 34, t); }, target);
             const PipPose* pose = PipView::pose(mood);
-            const Timing body = measure(frames,
-                                        [pose](QPainter& p, double) {
-                                            p.setRenderHint(QPainter::Antialiasing);
-                                            const qreal n = (pose ? pose->pixelWidth : 950) * 34 / 950.0;
-                                            p.scale(n, n);
-                                            p.fillPath(pose ? pose->body.painterPath() : PipArt::body().painterPath(),
-                                                       Qt::black);
-                                        },
-                                        target);
+            const Timing body = measure(
+                frames,
+                [pose](QPainter& p, double) {
+                    p.setRenderHint(QPainter::Antialiasing);
+                    const qreal n = (pose ? pose->pixelWidth : 950) * 34 / 950.0;
+                    p.scale(n, n);
+                    p.fillPath(pose ? pose->body.painterPath() : PipArt::body().painterPath(), Qt::black);
+                },
+                target);
             std::printf("%-10s %-6s %8.1f / %7.1f %8.1f / %7.1f\n", qPrintable(PipMoods::rawValue(mood)),
                         scale == 1 ? "1x" : "2x", full.median, full.p90, body.median, body.p90);
         }

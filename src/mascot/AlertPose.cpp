@@ -15,10 +15,11 @@ const PipPose& PipPose::alert()
         QColor::fromRgbF(0.973f, 0.89f, 0.843f),
         AlertPaths::body(),
         {
-            {layer0(), QColor::fromRgbF(0.976f, 0.906f, 0.859f)}, // skin, the eye openings and the hand's crease cut out
+            {layer0(), QColor::fromRgbF(0.976f, 0.906f,
+                                        0.859f)}, // skin, the eye openings and the hand's crease cut out
             {layer1(), QColor::fromRgbF(0.949f, 0.827f, 0.749f)}, // shading
-            {layer2(), QColor::fromRgbF(0.98f, 0.953f, 0.945f)}, // right eye's white, round the pupil
-            {layer3(), QColor::fromRgbF(0.98f, 0.953f, 0.945f)}, // left eye's white
+            {layer2(), QColor::fromRgbF(0.98f, 0.953f, 0.945f)},  // right eye's white, round the pupil
+            {layer3(), QColor::fromRgbF(0.98f, 0.953f, 0.945f)},  // left eye's white
             {layer4(), QColor::fromRgbF(0.976f, 0.973f, 0.976f)}, // right shine
             {layer5(), QColor::fromRgbF(0.976f, 0.976f, 0.976f)}, // left shine
         },

@@ -15,7 +15,7 @@ const PipPose& PipPose::happy()
         QColor::fromRgbF(0.973f, 0.902f, 0.851f),
         HappyPaths::body(),
         {
-            {layer0(), QColor::fromRgbF(0.98f, 0.914f, 0.871f)}, // skin, closed eyes and creases cut out
+            {layer0(), QColor::fromRgbF(0.98f, 0.914f, 0.871f)},  // skin, closed eyes and creases cut out
             {layer1(), QColor::fromRgbF(0.953f, 0.831f, 0.749f)}, // shading
         },
         {},

@@ -85,9 +85,11 @@ void PipArt::paint(QPainter& painter, qreal blink, QSizeF gaze)
             // The lid comes down from the top of the white, with an ink edge along its lower side;
             // it does not follow the gaze.
             const QRectF& white = clip.white;
-            painter.fillRect(QRectF(white.left(), white.top(), white.width(), white.height() * blink), creamColor());
-            painter.fillRect(QRectF(white.left(), white.top() + white.height() * blink - 0.014, white.width(), 0.02),
-                             ink());
+            painter.fillRect(QRectF(white.left(), white.top(), white.width(), white.height() * blink),
+                             creamColor());
+            painter.fillRect(
+                QRectF(white.left(), white.top() + white.height() * blink - 0.014, white.width(), 0.02),
+                ink());
         }
         painter.restore();
     }

@@ -4,8 +4,7 @@
 
 PipBleed::PipBleed(std::function<QMarginsF()> margins, std::function<void(QPainter&)> paint, QObject* parent)
     : QGraphicsEffect(parent), m_margins(std::move(margins)), m_paint(std::move(paint))
-{
-}
+{}
 
 QRectF PipBleed::boundingRectFor(const QRectF& rect) const
 {

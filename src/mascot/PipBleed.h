@@ -13,7 +13,8 @@ class PipBleed : public QGraphicsEffect
     Q_OBJECT
 
 public:
-    PipBleed(std::function<QMarginsF()> margins, std::function<void(QPainter&)> paint, QObject* parent = nullptr);
+    PipBleed(std::function<QMarginsF()> margins, std::function<void(QPainter&)> paint,
+             QObject* parent = nullptr);
 
     QRectF boundingRectFor(const QRectF& rect) const override;
     // To be called when the margins change.

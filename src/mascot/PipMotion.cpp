@@ -19,11 +19,16 @@ Body body(PipMood mood, double t)
     const double a = 2 * pi * t;
     const double breath = 1 + 0.012 * std::sin(a / 4);
     switch (mood) {
-    case PipMood::still: return {};
-    case PipMood::coffee: return {breath, 0, 0};
-    case PipMood::reading: return {breath, 1.5 * std::sin(a / 5), 0};
-    case PipMood::music: return {breath, 5 * std::sin(a), 0.025 * std::abs(std::sin(2 * a))};
-    case PipMood::hi: return {breath, 7 * std::sin(a / 0.8), 0.02 * std::abs(std::sin(a / 0.8))};
+    case PipMood::still:
+        return {};
+    case PipMood::coffee:
+        return {breath, 0, 0};
+    case PipMood::reading:
+        return {breath, 1.5 * std::sin(a / 5), 0};
+    case PipMood::music:
+        return {breath, 5 * std::sin(a), 0.025 * std::abs(std::sin(2 * a))};
+    case PipMood::hi:
+        return {breath, 7 * std::sin(a / 0.8), 0.02 * std::abs(std::sin(a / 0.8))};
     case PipMood::happy: {
         const double jump = std::abs(std::sin(a / 1.1));
         return {0.93 + 0.12 * jump, 0, 0.16 * jump};
@@ -32,9 +37,12 @@ Body body(PipMood mood, double t)
         const double v = std::fmod(t, 1.6);
         return {1.02, v < 0.35 ? 3 * std::sin(60 * v) : 0.0, 0};
     }
-    case PipMood::catching: return {1.03 + 0.03 * std::sin(a / 1.2), 0, 0};
-    case PipMood::sleepy: return {1 + 0.03 * std::sin(a / 5), 0, 0};
-    case PipMood::sad: return {0.985 + 0.008 * std::sin(a / 6), 2 * std::sin(a / 6), 0};
+    case PipMood::catching:
+        return {1.03 + 0.03 * std::sin(a / 1.2), 0, 0};
+    case PipMood::sleepy:
+        return {1 + 0.03 * std::sin(a / 5), 0, 0};
+    case PipMood::sad:
+        return {0.985 + 0.008 * std::sin(a / 6), 2 * std::sin(a / 6), 0};
     }
     return {};
 }

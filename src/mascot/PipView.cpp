@@ -43,8 +43,9 @@ qreal unitWidth(const PipPose& pose, qreal width)
 
 const std::array<QSizeF, 6>& PipView::Idle::gazes()
 {
-    static const std::array<QSizeF, 6> targets{QSizeF(0, 0),         QSizeF(0, 0),        QSizeF(-0.05, 0.005),
-                                               QSizeF(-0.03, 0.045), QSizeF(0.005, 0.05), QSizeF(-0.055, 0.04)};
+    static const std::array<QSizeF, 6> targets{QSizeF(0, 0),         QSizeF(0, 0),
+                                               QSizeF(-0.05, 0.005), QSizeF(-0.03, 0.045),
+                                               QSizeF(0.005, 0.05),  QSizeF(-0.055, 0.04)};
     return targets;
 }
 
@@ -85,7 +86,8 @@ PipView::PipView(PipMood mood, qreal width, bool active, QWidget* parent, Clock&
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    m_bleed = new PipBleed([this] { return bleed(m_mood, m_width); }, [this](QPainter& p) { paintPip(p); }, this);
+    m_bleed =
+        new PipBleed([this] { return bleed(m_mood, m_width); }, [this](QPainter& p) { paintPip(p); }, this);
     setGraphicsEffect(m_bleed);
     setAccessibleName(label(mood));
     applySize();
@@ -139,16 +141,26 @@ QSizeF PipView::frameSize(PipMood mood, qreal width)
 const PipPose* PipView::pose(PipMood mood)
 {
     switch (mood) {
-    case PipMood::coffee: return &PipPose::coffee();
-    case PipMood::reading: return &PipPose::reading();
-    case PipMood::music: return &PipPose::music();
-    case PipMood::hi: return &PipPose::hi();
-    case PipMood::happy: return &PipPose::happy();
-    case PipMood::alert: return &PipPose::alert();
-    case PipMood::catching: return &PipPose::catching();
-    case PipMood::sleepy: return &PipPose::sleepy();
-    case PipMood::sad: return &PipPose::sad();
-    case PipMood::still: return nullptr;
+    case PipMood::coffee:
+        return &PipPose::coffee();
+    case PipMood::reading:
+        return &PipPose::reading();
+    case PipMood::music:
+        return &PipPose::music();
+    case PipMood::hi:
+        return &PipPose::hi();
+    case PipMood::happy:
+        return &PipPose::happy();
+    case PipMood::alert:
+        return &PipPose::alert();
+    case PipMood::catching:
+        return &PipPose::catching();
+    case PipMood::sleepy:
+        return &PipPose::sleepy();
+    case PipMood::sad:
+        return &PipPose::sad();
+    case PipMood::still:
+        return nullptr;
     }
     return nullptr;
 }
@@ -162,7 +174,8 @@ QString PipView::label(PipMood mood)
 
 double PipView::timeOf(const QDateTime& time)
 {
-    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    static const qint64 reference =
+        QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     return double(time.toMSecsSinceEpoch() - reference) / 1000.0;
 }
 

@@ -23,16 +23,17 @@ public:
     // The standing figure's idle motion at one instant.
     struct Idle
     {
-        qreal blink = 0; // 0 open to 1 closed
+        qreal blink = 0;   // 0 open to 1 closed
         QSizeF gaze{0, 0}; // pupil offset in figure units, right and down
-        qreal hop = 0;   // 0 on the ground to 1 at the top of a hop
+        qreal hop = 0;     // 0 on the ground to 1 at the top of a hop
 
         static Idle at(double t);
         // The glance targets; two of the six are the rest position.
         static const std::array<QSizeF, 6>& gazes();
     };
 
-    PipView(PipMood mood, qreal width, bool active, QWidget* parent = nullptr, Clock& clock = Clock::system());
+    PipView(PipMood mood, qreal width, bool active, QWidget* parent = nullptr,
+            Clock& clock = Clock::system());
     ~PipView() override;
 
     PipMood mood() const { return m_mood; }

@@ -21,7 +21,7 @@ const PipPose& PipPose::sad()
             {layer3(), QColor::fromRgbF(0.984f, 0.965f, 0.961f)}, // left eye's white
             {layer4(), QColor::fromRgbF(0.949f, 0.973f, 0.992f)}, // the tear's pale tone
             {layer5(), QColor::fromRgbF(0.439f, 0.757f, 0.976f)}, // the tear's blue, its highlight cut out
-            {layer6(), QColor::fromRgbF(0.984f, 0.98f, 0.984f)}, // left shine
+            {layer6(), QColor::fromRgbF(0.984f, 0.98f, 0.984f)},  // left shine
             {layer7(), QColor::fromRgbF(0.984f, 0.984f, 0.984f)}, // right shine
         },
         {},

@@ -15,10 +15,10 @@ const PipPose& PipPose::sleepy()
         QColor::fromRgbF(0.976f, 0.894f, 0.843f),
         SleepyPaths::body(),
         {
-            {layer0(), QColor::fromRgbF(0.98f, 0.91f, 0.863f)}, // skin, closed eyes and creases cut out
+            {layer0(), QColor::fromRgbF(0.98f, 0.91f, 0.863f)},   // skin, closed eyes and creases cut out
             {layer1(), QColor::fromRgbF(0.957f, 0.824f, 0.745f)}, // shading
-            {layer2(), QColor::fromRgbF(0.984f, 0.91f, 0.863f)}, // left sole
-            {layer3(), QColor::fromRgbF(0.984f, 0.91f, 0.863f)}, // right sole
+            {layer2(), QColor::fromRgbF(0.984f, 0.91f, 0.863f)},  // left sole
+            {layer3(), QColor::fromRgbF(0.984f, 0.91f, 0.863f)},  // right sole
         },
         {
             {piece0(), {}, QPointF(0.6645, 0.3203), true}, // the smallest z

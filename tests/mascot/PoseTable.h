@@ -47,9 +47,15 @@ inline QList<QPainterPath> subpathsOf(const PipPath& path)
             out.append(QPainterPath());
             out.last().moveTo(p[0], p[1]);
             break;
-        case PipPath::Verb::line: out.last().lineTo(p[0], p[1]); break;
-        case PipPath::Verb::curve: out.last().cubicTo(p[0], p[1], p[2], p[3], p[4], p[5]); break;
-        case PipPath::Verb::close: out.last().closeSubpath(); break;
+        case PipPath::Verb::line:
+            out.last().lineTo(p[0], p[1]);
+            break;
+        case PipPath::Verb::curve:
+            out.last().cubicTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+            break;
+        case PipPath::Verb::close:
+            out.last().closeSubpath();
+            break;
         }
     }
     return out;

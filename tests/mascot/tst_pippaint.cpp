@@ -42,9 +42,12 @@ PipPose squares()
     pose.body = path(square(0.1, 0.1, 0.8) + square(0.65, 0.3, 0.1, true));
     pose.layers = {{path(square(0.2, 0.2, 0.3)), red}, {path(square(0.3, 0.3, 0.3)), green}};
     pose.pieces = {
-        {path(square(0.0, 0.0, 0.08)), {}, QPointF(0.04, 0.04), true},               // outside, no layers: cream
-        {path(square(0.7, 0.7, 0.1)), {}, QPointF(0.75, 0.75), false},              // on the body: ink
-        {path(square(0.9, 0.0, 0.1)), {{path(square(0.92, 0.02, 0.03)), blue}}, {}, true}, // outside with a layer: ink
+        {path(square(0.0, 0.0, 0.08)), {}, QPointF(0.04, 0.04), true}, // outside, no layers: cream
+        {path(square(0.7, 0.7, 0.1)), {}, QPointF(0.75, 0.75), false}, // on the body: ink
+        {path(square(0.9, 0.0, 0.1)),
+         {{path(square(0.92, 0.02, 0.03)), blue}},
+         {},
+         true}, // outside with a layer: ink
     };
     return pose;
 }
@@ -90,14 +93,14 @@ private Q_SLOTS:
     void paintingOrder()
     {
         const QImage image = paint(squares());
-        QCOMPARE(at(image, 0.15, 0.15), inkColor);  // body
-        QCOMPARE(at(image, 0.25, 0.25), red);       // first layer
-        QCOMPARE(at(image, 0.45, 0.4), green);      // the second layer over the first
-        QCOMPARE(at(image, 0.7, 0.35), Qt::white);  // the body's hole shows what is beneath
+        QCOMPARE(at(image, 0.15, 0.15), inkColor);   // body
+        QCOMPARE(at(image, 0.25, 0.25), red);        // first layer
+        QCOMPARE(at(image, 0.45, 0.4), green);       // the second layer over the first
+        QCOMPARE(at(image, 0.7, 0.35), Qt::white);   // the body's hole shows what is beneath
         QCOMPARE(at(image, 0.04, 0.04), creamColor); // outside piece without layers
-        QCOMPARE(at(image, 0.75, 0.75), inkColor);  // piece on the body
-        QCOMPARE(at(image, 0.98, 0.08), inkColor);  // outside piece with a layer: its own path in ink
-        QCOMPARE(at(image, 0.935, 0.035), blue);    // and its layer over it
+        QCOMPARE(at(image, 0.75, 0.75), inkColor);   // piece on the body
+        QCOMPARE(at(image, 0.98, 0.08), inkColor);   // outside piece with a layer: its own path in ink
+        QCOMPARE(at(image, 0.935, 0.035), blue);     // and its layer over it
     }
 
     void pieceMotionStaysWithItsPiece()
@@ -113,10 +116,10 @@ private Q_SLOTS:
             }
         });
         QCOMPARE(calls, 3);
-        QVERIFY(same(at(image, 0.04, 0.04), Qt::white));                     // moved away
-        const QColor faded = at(image, 0.04, 0.94);                            // half cream over white
+        QVERIFY(same(at(image, 0.04, 0.04), Qt::white)); // moved away
+        const QColor faded = at(image, 0.04, 0.94);      // half cream over white
         QVERIFY(same(faded, QColor(252, 247, 237), 3));
-        QCOMPARE(at(image, 0.75, 0.75), inkColor);                            // the next piece: not moved, not faded
+        QCOMPARE(at(image, 0.75, 0.75), inkColor); // the next piece: not moved, not faded
         QCOMPARE(at(image, 0.935, 0.035), blue);
     }
 
@@ -188,7 +191,8 @@ private Q_SLOTS:
                 QVERIFY(changed < whitePixels / 8);
             } else {
                 // Cream over the whole white, but for the lid's edge along its bottom.
-                QVERIFY2(cream > 0.9 * whitePixels, qPrintable(QStringLiteral("%1 of %2").arg(cream).arg(whitePixels)));
+                QVERIFY2(cream > 0.9 * whitePixels,
+                         qPrintable(QStringLiteral("%1 of %2").arg(cream).arg(whitePixels)));
             }
         }
     }
@@ -208,7 +212,8 @@ private Q_SLOTS:
                 // Only pixels of a white change: the ring and the rest never move.
                 bool inWhite = false;
                 for (const PipArt::Eye& eye : PipArt::eyes()) {
-                    const QRectF white = eye.white.painterPath().boundingRect().adjusted(-0.002, -0.002, 0.002, 0.002);
+                    const QRectF white =
+                        eye.white.painterPath().boundingRect().adjusted(-0.002, -0.002, 0.002, 0.002);
                     inWhite = inWhite || white.contains(p);
                 }
                 QVERIFY2(inWhite, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
@@ -230,7 +235,8 @@ private Q_SLOTS:
                     }
                 }
             }
-            QVERIFY2(qAbs(inkInRing - inkBefore) <= 8, qPrintable(QStringLiteral("%1 against %2").arg(inkInRing).arg(inkBefore)));
+            QVERIFY2(qAbs(inkInRing - inkBefore) <= 8,
+                     qPrintable(QStringLiteral("%1 against %2").arg(inkInRing).arg(inkBefore)));
         }
     }
 };

@@ -124,7 +124,11 @@ private Q_SLOTS:
                 QVERIFY2(piece.outside, n.name);
                 const QPointF c = centroid(piece.ink.painterPath());
                 QVERIFY2(QLineF(c, piece.center).length() <= 0.001,
-                         qPrintable(QStringLiteral("%1 piece %2: centroid %3, %4").arg(n.name).arg(i).arg(c.x()).arg(c.y())));
+                         qPrintable(QStringLiteral("%1 piece %2: centroid %3, %4")
+                                        .arg(n.name)
+                                        .arg(i)
+                                        .arg(c.x())
+                                        .arg(c.y())));
             }
         }
         QVERIFY(PipPose::happy().pieces.isEmpty());
@@ -224,7 +228,8 @@ private Q_SLOTS:
         const QRectF outline = sheet.ink.painterPath().boundingRect();
         const QRectF face = sheet.layers.at(0).path.painterPath().boundingRect();
         const QPointF rim((outline.left() + face.left()) / 2, outline.center().y());
-        QVERIFY(sheet.ink.painterPath().contains(rim) && !sheet.layers.at(0).path.painterPath().contains(rim));
+        QVERIFY(sheet.ink.painterPath().contains(rim) &&
+                !sheet.layers.at(0).path.painterPath().contains(rim));
         QVERIFY(same(at(image, rim), catching.ink));
         for (int i : {0, 1, 3, 4}) {
             const QPointF p = inside(catching.pieces.at(i).ink.painterPath());
@@ -247,7 +252,8 @@ private Q_SLOTS:
                 const QPointF p((x + 0.5) / scale, (y + 0.5) / scale);
                 bool covered = true;
                 for (int d = -1; d <= 1 && covered; d += 2)
-                    covered = cover.contains(p + QPointF(d, 0) / scale) && cover.contains(p + QPointF(0, d) / scale);
+                    covered = cover.contains(p + QPointF(d, 0) / scale) &&
+                              cover.contains(p + QPointF(0, d) / scale);
                 if (same(pixel, pale)) {
                     ++paleSeen;
                     QVERIFY2(!covered, "the pale tone shows outside the highlight");
@@ -286,13 +292,15 @@ private Q_SLOTS:
                 painter.end();
                 (k == 1.0 ? rest : pulsed) = paintedCentroid(image) - QPointF(0, 0.1);
             }
-            QVERIFY2(QLineF(rest, pulsed).length() < 0.001,
-                     qPrintable(QStringLiteral("mark %1 moved %2").arg(mark).arg(QLineF(rest, pulsed).length())));
+            QVERIFY2(
+                QLineF(rest, pulsed).length() < 0.001,
+                qPrintable(QStringLiteral("mark %1 moved %2").arg(mark).arg(QLineF(rest, pulsed).length())));
         }
         // The motion itself reaches 1.18 and scales about the centre it is given.
         qreal largest = 0;
         for (int i = 0; i < 400; ++i) {
-            const PipMotion::Piece m = PipMotion::piece(PipMood::alert, 2, 6, alert.pieces.at(2).center, 8.2e8 + i * 0.01);
+            const PipMotion::Piece m =
+                PipMotion::piece(PipMood::alert, 2, 6, alert.pieces.at(2).center, 8.2e8 + i * 0.01);
             largest = std::max(largest, m.transform.m11());
         }
         QVERIFY(largest > 1.179 && largest <= 1.18 + 1e-9);

@@ -14,7 +14,8 @@ namespace {
 
 QString artifacts()
 {
-    const QString folder = qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
+    const QString folder =
+        qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
     QDir().mkpath(folder);
     return folder;
 }
@@ -58,7 +59,8 @@ Padded renderPadded(PipMood mood, qreal width, double t, qreal pad, qreal scale 
 QImage render(PipMood mood, qreal width, double t)
 {
     const QSizeF frame = PipView::frameSize(mood, width);
-    QImage image(QSize(int(std::ceil(frame.width())), int(std::ceil(frame.height()))), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(int(std::ceil(frame.width())), int(std::ceil(frame.height()))),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     PipView::paintFrame(painter, mood, width, t);
@@ -194,8 +196,12 @@ private Q_SLOTS:
         QCOMPARE(gazes[0], QSizeF(0, 0));
         QCOMPARE(gazes[1], QSizeF(0, 0));
         QCOMPARE(gazes[5], QSizeF(-0.055, 0.04));
-        auto target = [&](double m) { return gazes[size_t(int(std::floor(6 * hash(12.9898 * m + 156.466))) % 6)]; };
-        auto near = [](QSizeF a, QSizeF b) { return qAbs(a.width() - b.width()) < 1e-9 && qAbs(a.height() - b.height()) < 1e-9; };
+        auto target = [&](double m) {
+            return gazes[size_t(int(std::floor(6 * hash(12.9898 * m + 156.466))) % 6)];
+        };
+        auto near = [](QSizeF a, QSizeF b) {
+            return qAbs(a.width() - b.width()) < 1e-9 && qAbs(a.height() - b.height()) < 1e-9;
+        };
         int moves = 0;
         for (int w = 0; w < 300; ++w) {
             const double m = std::floor(today / 6) + w;
@@ -271,7 +277,8 @@ private Q_SLOTS:
             QVERIFY(qAbs(first.opacity - std::sin(std::numbers::pi * p)) < 1e-9);
             QVERIFY(qAbs(first.transform.dy() + 0.05 * p) < 1e-9);
             const PipMotion::Piece second = PipMotion::piece(PipMood::coffee, 1, 2, {}, t);
-            QVERIFY(qAbs(second.opacity - std::sin(std::numbers::pi * PipMotion::phase(0.5 + t / 2.6))) < 1e-9);
+            QVERIFY(qAbs(second.opacity - std::sin(std::numbers::pi * PipMotion::phase(0.5 + t / 2.6))) <
+                    1e-9);
         }
         // Alert marks grow about their own centre.
         const QPointF centre(0.5372, 0.0771);
@@ -311,6 +318,18 @@ private Q_SLOTS:
         }
     }
 
+    void happyJumpsUpToTheTopMargin()
+    {
+        // At the top of a jump, stretched, the figure comes within about 0.01 units of the frame's top.
+        const double top = 0.55 * std::floor(today / 0.55) + 0.275;
+        QVERIFY(qAbs(PipMotion::body(PipMood::happy, top).lift - 0.16) < 1e-9);
+        const qreal width = 400;
+        const Padded shot = renderPadded(PipMood::happy, width, top, 20);
+        const qreal n = PipPose::happy().pixelWidth * width / 950;
+        const qreal gap = (paintedBox(shot.image).top() - shot.frame.top()) / n;
+        QVERIFY2(gap > -0.003 && gap < 0.02, qPrintable(QString::number(gap)));
+    }
+
     void cupMouthShowsNoInk()
     {
         const PipPose& coffee = PipPose::coffee();
@@ -333,12 +352,19 @@ private Q_SLOTS:
                 if (subpath != 1)
                     continue;
                 switch (op.verb) {
-                case PipPath::Verb::move: path.moveTo(op.points[0], op.points[1]); break;
-                case PipPath::Verb::line: path.lineTo(op.points[0], op.points[1]); break;
-                case PipPath::Verb::curve:
-                    path.cubicTo(op.points[0], op.points[1], op.points[2], op.points[3], op.points[4], op.points[5]);
+                case PipPath::Verb::move:
+                    path.moveTo(op.points[0], op.points[1]);
                     break;
-                case PipPath::Verb::close: path.closeSubpath(); break;
+                case PipPath::Verb::line:
+                    path.lineTo(op.points[0], op.points[1]);
+                    break;
+                case PipPath::Verb::curve:
+                    path.cubicTo(op.points[0], op.points[1], op.points[2], op.points[3], op.points[4],
+                                 op.points[5]);
+                    break;
+                case PipPath::Verb::close:
+                    path.closeSubpath();
+                    break;
                 }
             }
             return path;
@@ -374,7 +400,8 @@ private Q_SLOTS:
         const PipPose& music = PipPose::music();
         const qreal scale = 3000;
         const QRectF cup = music.layers.at(light).path.painterPath().boundingRect();
-        QImage image(QSize(int(cup.width() * scale) + 4, int(cup.height() * scale) + 4), QImage::Format_RGB32);
+        QImage image(QSize(int(cup.width() * scale) + 4, int(cup.height() * scale) + 4),
+                     QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
         painter.scale(scale, scale);
@@ -422,6 +449,13 @@ private Q_SLOTS:
             {QStringLiteral("coffee"), PipMood::coffee, piecesShowing(2.6)},
             {QStringLiteral("music"), PipMood::music, piecesShowing(2.2)},
             {QStringLiteral("reading"), PipMood::reading, today},
+            {QStringLiteral("alert"), PipMood::alert, std::floor(today) + 0.2},
+            {QStringLiteral("catching"), PipMood::catching, today},
+            {QStringLiteral("happy"), PipMood::happy, 0.55 * std::floor(today / 0.55) + 0.275},
+            {QStringLiteral("hi"), PipMood::hi, today + 0.2},
+            {QStringLiteral("sad"), PipMood::sad, today},
+            // All three letters showing: their phases are 1/6, 1/2 and 5/6.
+            {QStringLiteral("sleepy"), PipMood::sleepy, 3 * std::floor(today / 3) + 0.5},
         };
         for (const Shot& shot : shots) {
             for (int width : {34, 320}) {

@@ -16,7 +16,8 @@ namespace {
 
 QString artifacts()
 {
-    const QString folder = qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
+    const QString folder =
+        qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
     QDir().mkpath(folder);
     return folder;
 }
@@ -62,8 +63,10 @@ QRect pieceArea(const PipView& view, const PipPose& pose, int index)
 {
     const qreal n = pose.pixelWidth * view.pipWidth() / 950;
     const QSizeF frame = PipView::frameSize(view.mood(), view.pipWidth());
-    const QPointF origin = QPointF(view.pos()) + QPointF((view.width() - frame.width()) / 2, (view.height() - frame.height()) / 2);
-    const QRectF unit = pose.pieces.at(index).ink.painterPath().boundingRect().adjusted(-0.03, -0.08, 0.03, 0.04);
+    const QPointF origin = QPointF(view.pos()) +
+                           QPointF((view.width() - frame.width()) / 2, (view.height() - frame.height()) / 2);
+    const QRectF unit =
+        pose.pieces.at(index).ink.painterPath().boundingRect().adjusted(-0.03, -0.08, 0.03, 0.04);
     return QRectF(origin + (unit.topLeft() + QPointF(0.08, 0.22)) * n, unit.size() * n).toAlignedRect();
 }
 
@@ -85,7 +88,8 @@ private Q_SLOTS:
         const QImage first = stage.grab();
         clock.advance(700ms);
         QImage second;
-        const QRect steam = pieceArea(*stage.view, PipPose::coffee(), 1).united(pieceArea(*stage.view, PipPose::coffee(), 0));
+        const QRect steam =
+            pieceArea(*stage.view, PipPose::coffee(), 1).united(pieceArea(*stage.view, PipPose::coffee(), 0));
         QTRY_VERIFY((second = stage.grab(), differences(first, second, steam) > 40));
         first.save(artifacts() + QStringLiteral("/mascot-window-coffee-1.png"));
         second.save(artifacts() + QStringLiteral("/mascot-window-coffee-2.png"));
@@ -101,6 +105,24 @@ private Q_SLOTS:
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
+    void activeSleepyMovesItsLetters()
+    {
+        ManualClock clock;
+        Stage stage(PipMood::sleepy, true, clock);
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        QCOMPARE(stage.view->accessibleName(), QStringLiteral("Pip, sleepy"));
+        QTRY_VERIFY(stage.grab().pixel(stage.view->geometry().center()) != qRgb(0, 0, 0));
+        const QImage first = stage.grab();
+        clock.advance(900ms);
+        QRect letters;
+        for (int i = 0; i < 3; ++i)
+            letters |= pieceArea(*stage.view, PipPose::sleepy(), i);
+        QImage second;
+        QTRY_VERIFY((second = stage.grab(), differences(first, second, letters) > 60));
+        first.save(artifacts() + QStringLiteral("/mascot-window-sleepy-1.png"));
+        second.save(artifacts() + QStringLiteral("/mascot-window-sleepy-2.png"));
+    }
+
     void inactiveNeverRepaints()
     {
         ManualClock clock;
@@ -114,8 +136,9 @@ private Q_SLOTS:
         const QImage second = stage.grab();
         QCOMPARE(differences(first, second, first.rect()), 0);
         // Still its full size and label.
-        QCOMPARE(stage.view->size(), QSize(int(std::ceil(PipView::frameSize(PipMood::coffee, 140).width())),
-                                          int(std::ceil(PipView::frameSize(PipMood::coffee, 140).height()))));
+        QCOMPARE(stage.view->size(),
+                 QSize(int(std::ceil(PipView::frameSize(PipMood::coffee, 140).width())),
+                       int(std::ceil(PipView::frameSize(PipMood::coffee, 140).height()))));
         QCOMPARE(stage.view->accessibleName(), QStringLiteral("Pip, coffee"));
     }
 

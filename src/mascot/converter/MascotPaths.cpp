@@ -41,7 +41,8 @@ struct Figure
 // Tokens of path data: command letters and numbers.
 QStringList tokens(const QString& data)
 {
-    static const QRegularExpression token(QStringLiteral("[A-Za-z]|[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
+    static const QRegularExpression token(
+        QStringLiteral("[A-Za-z]|[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
     QStringList out;
     for (auto it = token.globalMatch(data); it.hasNext();)
         out.append(it.next().captured());
@@ -141,9 +142,10 @@ Figure readFigure(const QString& fileName)
         if (attributes.hasAttribute(QStringLiteral("transform")))
             fail(QStringLiteral("%1: <%2> carries a transform").arg(fileName, xml.name().toString()));
         if (xml.name() == QLatin1String("svg")) {
-            const QStringList box = attributes.value(QStringLiteral("viewBox"))
-                                        .toString()
-                                        .split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+            const QStringList box =
+                attributes.value(QStringLiteral("viewBox"))
+                    .toString()
+                    .split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
             if (box.size() != 4 || box[0].toDouble() != 0 || box[1].toDouble() != 0 || box[2].toDouble() <= 0)
                 fail(QStringLiteral("%1: the viewBox must be \"0 0 width height\"").arg(fileName));
             figure.width = box[2].toDouble();
@@ -154,7 +156,8 @@ Figure readFigure(const QString& fileName)
                 fail(QStringLiteral("%1: a path without a usable id").arg(fileName));
             if (figure.width <= 0)
                 fail(QStringLiteral("%1: a path before the viewBox").arg(fileName));
-            figure.paths.append({id, parsePath(id, attributes.value(QStringLiteral("d")).toString(), figure.width)});
+            figure.paths.append(
+                {id, parsePath(id, attributes.value(QStringLiteral("d")).toString(), figure.width)});
         }
     }
     if (xml.hasError())
