@@ -1,9 +1,11 @@
 // Runs Kestrum at rest for 20 seconds under a private Xvfb and reports the CPU time and the
 // resident memory it used, beside `sleep` measured the same way in the same run as the floor.
 // Then the same length with a coding agent at work in the wings (its orb spinning), and again
-// once the agent has stopped, which must cost what rest does.
+// once the agent has stopped, which must cost what rest does. Last, the home tab held open from
+// its shortcut, with nothing playing and with a paused track.
 //   bench_idle_cost [seconds]
 
+#include "FakeMprisPlayer.h"
 #include "PrivateBus.h"
 #include "TestEnvironment.h"
 #include "agents/AgentHooks.h"
@@ -106,6 +108,53 @@ bool agentPhases(qint64 pid, int seconds, double restCpuMs)
     return true;
 }
 
+// The home tab held open (Ctrl+Alt+1) for `seconds` with nothing playing, then as long again
+// with a paused track on the card; the notch closes again afterwards.
+bool homePhases(qint64 pid, const QString& busAddress, int seconds, double restCpuMs)
+{
+    const auto key = [](const QString& keys) {
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                                             keys}) == 0;
+    };
+    const auto measure = [pid, seconds] {
+        const Usage start = usage(pid);
+        QThread::sleep(seconds);
+        const Usage end = usage(pid);
+        return std::pair(end.cpuMs - start.cpuMs, end.rssMiB);
+    };
+    if (!key(QStringLiteral("ctrl+alt+1"))) {
+        std::fprintf(stderr, "bench_idle_cost: xdotool could not press Ctrl+Alt+1\n");
+        return false;
+    }
+    QThread::msleep(1500); // the notch opens and settles
+    const auto [empty, emptyRss] = measure();
+
+    FakeMprisPlayer player(QStringLiteral("org.mpris.MediaPlayer2.vlc"));
+    player.play(FakeMprisPlayer::track(QStringLiteral("Northern Lights"), {QStringLiteral("The Quiet Hours")},
+                                       qlonglong(245) * 1000000),
+                QStringLiteral("Paused"));
+    player.setPosition(qlonglong(97) * 1000000);
+    if (!player.start(busAddress)) {
+        std::fprintf(stderr, "bench_idle_cost: could not start a media player on the private bus\n");
+        return false;
+    }
+    QThread::msleep(3000); // the next poll finds it
+    const int polls = player.callCount(QStringLiteral("GetAll"));
+    const auto [paused, pausedRss] = measure();
+    key(QStringLiteral("Escape"));
+
+    std::printf("\nThe home tab held open from its shortcut\n");
+    std::printf("%-22s %12s %12s %10s\n", "phase", "cpu ms", "% of core", "rss MiB");
+    std::printf("%-22s %12.2f %12.4f %10s\n", "closed (rest, above)", restCpuMs, restCpuMs / (seconds * 10.0), "");
+    std::printf("%-22s %12.2f %12.4f %10.1f\n", "open, nothing playing", empty, empty / (seconds * 10.0), emptyRss);
+    std::printf("%-22s %12.2f %12.4f %10.1f\n", "open, a paused track", paused, paused / (seconds * 10.0), pausedRss);
+    if (polls == 0) {
+        std::fprintf(stderr, "bench_idle_cost: Kestrum never asked the player for its track\n");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,11 +213,12 @@ int main(int argc, char** argv)
                 sleepEnd.rssMiB, sleepEnd.peakMiB);
     std::printf("kestrum idle: %.4f%% of one core\n", (kestrumEnd.cpuMs - kestrumStart.cpuMs) / (seconds * 10.0));
     const bool agents = agentPhases(kestrum.processId(), seconds, kestrumEnd.cpuMs - kestrumStart.cpuMs);
+    const bool homeTab = homePhases(kestrum.processId(), bus.address(), seconds, kestrumEnd.cpuMs - kestrumStart.cpuMs);
 
     kestrum.terminate();
     sleeper.kill();
     if (!kestrum.waitForFinished(3000))
         kestrum.kill();
     sleeper.waitForFinished(3000);
-    return alive && agents ? 0 : 1;
+    return alive && agents && homeTab ? 0 : 1;
 }
