@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -170,14 +171,23 @@ void ShelfChipsRow::startDrag(const ShelfItem& item)
         paintChip(painter, item, QRectF(0, 0, kChip, kChip), 0);
     }
 
-    // The drag lives on its own: the notch closes for it, and this row may go with it.
     auto* drag = new QDrag(qApp);
     drag->setMimeData(data);
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(kChip / 2, kChip / 2));
-    m_model.setDraggingOut(true);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
-    drag->deleteLater();
+    // The notch closes for the drag and this row goes with it while the drag's own loop runs:
+    // the drag starts from the event loop, with nothing of the row on the stack.
+    QPointer<NotchModel> model(&m_model);
+    QTimer::singleShot(0, qApp, [drag, model] {
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            delete drag; // let go before it began
+            return;
+        }
+        if (model)
+            model->setDraggingOut(true);
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+        drag->deleteLater();
+    });
 }
 
 void ShelfChipsRow::paintEvent(QPaintEvent*)
