@@ -204,9 +204,13 @@ void ShelfSelection::dragOut(QPointF at, const StripFrame& strip)
     drag->setMimeData(mime);
     drag->setPixmap(pixmap);
     drag->setHotSpot((strip.toContent(at) - origin).toPoint());
+    // The session ends when the platform lets go of the drag, which on X11 is once the target has
+    // taken the files after the drop: until then this selection, the drag's parent, stays.
+    connect(drag, &QObject::destroyed, qApp, [keep = s_inFlight]() mutable {
+        if (s_inFlight == keep)
+            s_inFlight.reset();
+        QMetaObject::invokeMethod(
+            qApp, [ended = std::move(keep)] {}, Qt::QueuedConnection);
+    });
     m_runDrag(*drag);
-
-    // The session is over; this selection lets go of itself once the calls on it have returned.
-    QMetaObject::invokeMethod(
-        qApp, [ended = std::move(s_inFlight)] {}, Qt::QueuedConnection);
 }

@@ -32,7 +32,8 @@ class ShelfSelection : public QObject, public std::enable_shared_from_this<Shelf
     Q_PROPERTY(int presses READ presses NOTIFY pressesChanged)
 
 public:
-    // Runs a prepared drag; the real one is QDrag::exec offering only a copy.
+    // Runs a prepared drag; the real one is QDrag::exec offering only a copy. The platform deletes
+    // the drag once the session is over; a runner of its own must delete it when done.
     using DragRunner = std::function<void(QDrag& drag)>;
 
     static std::shared_ptr<ShelfSelection> make();
@@ -66,7 +67,7 @@ public:
     bool started() const { return m_started; }
 
     void setDragRunner(DragRunner runner) { m_runDrag = std::move(runner); }
-    // The selection whose drag out is under way, if any.
+    // The selection whose drag out is under way (until the target has its files), if any.
     static ShelfSelection* inFlight() { return s_inFlight.get(); }
 
 Q_SIGNALS:

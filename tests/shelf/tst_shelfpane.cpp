@@ -15,7 +15,10 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -572,6 +575,47 @@ private Q_SLOTS:
         QCOMPARE(pane->selection().presses(), 3);
         QVERIFY(pane->selection().ids().isEmpty());
         model->setTakeKeyboard({});
+    }
+
+    void aDragOutOutlivesItsPane()
+    {
+        build(four());
+        QWindow* window = host->windowHandle();
+        const auto at = [this](int tile, int dx = 0) {
+            return pane->row().mapTo(host.get(), QPoint(ShelfRow::kPadding + 108 * tile + 50 + dx, 40));
+        };
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at(0));
+        QCOMPARE(selectedNames(), QStringLiteral("photo.png,report.pdf"));
+        QList<QUrl> offered;
+        bool flying = false;
+        QPointer<QDrag> started;
+        // As the notch's drag-out watch does mid-drag, the pane goes while the drag runs.
+        pane->selection().setDragRunner([&](QDrag& drag) {
+            offered = drag.mimeData()->urls();
+            started = &drag;
+            delete pane;
+            pane = nullptr;
+            flying = ShelfSelection::inFlight() != nullptr;
+        });
+        const QPoint press = at(2);
+        const QPoint end = at(2, 6);
+        QTest::mousePress(window, Qt::LeftButton, {}, press);
+        QTest::mouseMove(window, at(2, 3));
+        QVERIFY(!started); // 3 points is still a click
+        QTest::mouseMove(window, end);
+        QVERIFY(started);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+        QCOMPARE(offered, (QList<QUrl>{items()[0].url, items()[2].url}));
+        QVERIFY(flying);
+        QVERIFY(model->draggingOut());
+        // The selection, the drag's source, stays until the drag is let go of.
+        QCoreApplication::processEvents();
+        QVERIFY(ShelfSelection::inFlight());
+        delete started.data();
+        QTRY_VERIFY(!ShelfSelection::inFlight());
+        model->setDraggingOut(false);
+        QCOMPARE(items().size(), 4); // dragging out takes nothing off the shelf
     }
 
     void clicksInAnotherWindowDoNotCount()
