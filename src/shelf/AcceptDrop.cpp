@@ -33,7 +33,9 @@ bool acceptDrop(const QMimeData& data, ShelfStore& store)
         if (!isLocalFile(url))
             continue;
         answer = true;
-        const QUrl file = QUrl::fromLocalFile(url.toLocalFile());
+        // "file://localhost/x" is the file /x; toLocalFile() would make it the network path
+        // "//localhost/x", which names nothing here.
+        const QUrl file = QUrl::fromLocalFile(url.path());
         QMetaObject::invokeMethod(
             &store,
             [shelf, file] {
