@@ -102,6 +102,12 @@ void TaskStore::removeSubtask(const QUuid& task, const QUuid& subtask)
     commit();
 }
 
+const TaskItem* TaskStore::task(const QUuid& id) const
+{
+    const auto it = std::find_if(m_tasks.cbegin(), m_tasks.cend(), [&id](const TaskItem& t) { return t.id == id; });
+    return it == m_tasks.cend() ? nullptr : &*it;
+}
+
 TaskItem* TaskStore::find(const QUuid& task)
 {
     const auto it =

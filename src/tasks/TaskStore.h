@@ -25,6 +25,8 @@ public:
     // Filtered views in stored order; ticking a task moves it between them without moving it.
     QList<TaskItem> open() const;
     QList<TaskItem> completed() const;
+    // The first task with that id, or null; valid until the next change.
+    const TaskItem* task(const QUuid& id) const;
 
     // Titles are trimmed at both ends; an empty result adds nothing. Operations on an id act
     // on the first task (or subtask) with that id; removals take every match.

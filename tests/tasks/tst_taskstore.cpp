@@ -270,6 +270,8 @@ private Q_SLOTS:
         QVERIFY(store.tasks().at(0).done);
         QVERIFY(!store.tasks().at(1).done);
         QCOMPARE(store.tasks().at(1).note, QString());
+        QCOMPARE(store.task(kFirst), &store.tasks().at(0)); // looked up as edits find it
+        QCOMPARE(store.task(QUuid::createUuid()), nullptr);
         QVERIFY(!onDisk()[0].contains("colour"));
         store.remove(kFirst);
         QVERIFY(store.tasks().isEmpty());
