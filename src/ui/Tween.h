@@ -15,6 +15,9 @@ public:
         spring,
     };
 
+    // At rest at 0, and jumping wherever it is sent.
+    Tween() : Tween(Curve::linear, 0, 1, 0) {}
+
     static Tween linear(double seconds, double value = 0);
     static Tween easeOut(double seconds, double value = 0);
     // `response` is the period of the undamped spring in seconds; a damping fraction below 1
