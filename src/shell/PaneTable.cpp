@@ -1,9 +1,12 @@
 #include "shell/PaneTable.h"
 
 #include "clipboard/ClipboardPane.h"
+#include "focus/FocusPane.h"
 #include "home/ColorPane.h"
 #include "home/HomePane.h"
+#include "note/NotePane.h"
 #include "shelf/ShelfPane.h"
+#include "tasks/TasksPane.h"
 
 #include <QWidget>
 
@@ -25,8 +28,14 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
         if (!context.stores.clipboard)
             return placeholder(tab, parent);
         return new ClipboardPane(*context.stores.clipboard, context.model, context.clock, parent);
-    case NotchTab::tasks: return placeholder(tab, parent);
-    case NotchTab::focus: return placeholder(tab, parent);
+    case NotchTab::tasks:
+        if (!context.stores.tasks)
+            return placeholder(tab, parent);
+        return new TasksPane(*context.stores.tasks, context.model, context.clock, parent);
+    case NotchTab::focus:
+        if (!context.stores.focus)
+            return placeholder(tab, parent);
+        return new FocusPane(*context.stores.focus, context.clock, parent);
     case NotchTab::claude: return placeholder(tab, parent);
     case NotchTab::color:
         if (!context.stores.colors || !context.stores.pasteboard)
@@ -34,7 +43,10 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
         return new ColorPane(context.model, *context.stores.colors, *context.stores.pasteboard, context.clock,
                              context.closeThen, parent);
     case NotchTab::qr: return placeholder(tab, parent);
-    case NotchTab::note: return placeholder(tab, parent);
+    case NotchTab::note:
+        if (!context.stores.note || !context.stores.pasteboard)
+            return placeholder(tab, parent);
+        return new NotePane(*context.stores.note, context.model, *context.stores.pasteboard, context.clock, parent);
     }
     return placeholder(tab, parent);
 }

@@ -22,7 +22,9 @@
 #include "shell/NotchWindowController.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -269,6 +271,15 @@ private Q_SLOTS:
         QTRY_COMPARE(model().state(), NotchState::open);
         QVERIFY(model().openedByKeyboard());
         QCOMPARE(model().tab(), tab);
+        if (focus == int(NotchModel::KeyFocus::note) || focus == int(NotchModel::KeyFocus::newTask)) {
+            // The tab's pane answers the request once, with its field taking the keyboard.
+            QTRY_VERIFY(!model().keyFocus());
+            QTRY_VERIFY(QApplication::focusWidget());
+            QVERIFY(focus == int(NotchModel::KeyFocus::note)
+                        ? qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr
+                        : qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+            return;
+        }
         QCOMPARE(model().keyFocus() ? int(*model().keyFocus()) : -1, focus);
     }
 
