@@ -281,10 +281,17 @@ void TaskList::placeEditors()
     if (!open || !e)
         return;
     const QPointF origin(0, drawnTop(*e));
-    if (m_subField)
-        m_subField->setGeometry(open->subtaskFieldRect().translated(origin).toAlignedRect());
-    if (m_note)
-        m_note->setGeometry(open->noteRect().translated(origin).toAlignedRect());
+    for (QWidget* editor : {static_cast<QWidget*>(m_subField.data()), static_cast<QWidget*>(m_note.data())}) {
+        if (!editor)
+            continue;
+        const QRectF local = editor == m_note ? open->noteRect() : open->subtaskFieldRect();
+        const QRect place = local.translated(origin).toAlignedRect();
+        if (place == editor->geometry())
+            continue;
+        editor->setGeometry(place);
+        if (editor->hasFocus())
+            Q_EMIT editorMoved(place);
+    }
 }
 
 const TaskList::Entry* TaskList::entry(const QUuid& id) const
@@ -327,6 +334,12 @@ QRectF TaskList::rowRect(const QUuid& id) const
 {
     const Entry* e = entry(id);
     return e ? QRectF(0, drawnTop(*e), width(), e->height) : QRectF();
+}
+
+QRectF TaskList::restingRect(const QUuid& id) const
+{
+    const Entry* e = entry(id);
+    return e ? QRectF(0, e->top, width(), e->height) : QRectF();
 }
 
 QRectF TaskList::partRect(const QUuid& id, TaskRow::Part part, const QUuid& subtask) const

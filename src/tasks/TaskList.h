@@ -48,6 +48,8 @@ public:
     // What is drawn where, in the list's own coordinates; empty rectangles for what is not
     // shown. A row's parts are those of TaskRow, moved to where the row lies.
     QRectF rowRect(const QUuid& id) const;
+    // Where a row comes to rest once the list has stopped moving.
+    QRectF restingRect(const QUuid& id) const;
     QRectF partRect(const QUuid& id, TaskRow::Part part, const QUuid& subtask = {}) const;
     QRectF subtaskFieldRect() const;
     QRectF noteRect() const;
@@ -69,6 +71,8 @@ public:
 
 Q_SIGNALS:
     void contentHeightChanged();
+    // The editor being typed in moved to `rect`: the tab scrolls it into view.
+    void editorMoved(const QRect& rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -64,8 +64,9 @@ TasksPane::TasksPane(TaskStore& store, NotchModel& model, Clock& clock, QWidget*
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller->setWidgetResizable(true);
     m_scroller->setFocusPolicy(Qt::NoFocus);
+    // Nothing of the scroll area's own shows: the notch is black behind the list.
+    m_scroller->setAutoFillBackground(false);
     m_scroller->viewport()->setAutoFillBackground(false);
-    m_scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroller->setWidget(m_list);
     m_list->setAutoFillBackground(false);
 
@@ -78,6 +79,9 @@ TasksPane::TasksPane(TaskStore& store, NotchModel& model, Clock& clock, QWidget*
 
     connect(&m_store, &TaskStore::tasksChanged, this, &TasksPane::refresh);
     connect(m_list, &TaskList::contentHeightChanged, this, [this] { updateGeometry(); });
+    connect(m_list, &TaskList::editorMoved, this, [this](const QRect& place) {
+        m_scroller->ensureVisible(place.center().x(), place.center().y(), 0, place.height() / 2 + 4);
+    });
     connect(&m_model, &NotchModel::keyFocusChanged, this, &TasksPane::takeFocus);
     refresh();
 }
@@ -139,7 +143,7 @@ void TasksPane::showSelected()
     const std::optional<QUuid> selected = m_list->selected();
     if (!selected)
         return;
-    const QRect row = m_list->rowRect(*selected).toAlignedRect();
+    const QRect row = m_list->restingRect(*selected).toAlignedRect();
     if (!row.isEmpty())
         m_scroller->ensureVisible(row.center().x(), row.center().y(), 0, row.height() / 2 + 2);
 }
