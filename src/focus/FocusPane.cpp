@@ -90,7 +90,7 @@ FocusPane::FocusPane(FocusTimer& timer, Clock& clock, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(32);
     row->addWidget(m_ring, 0, Qt::AlignVCenter);
-    row->addWidget(controls, 1, Qt::AlignVCenter | Qt::AlignLeft);
+    row->addWidget(controls, 1, Qt::AlignVCenter);
     row->addStretch(0);
 
     connect(&m_timer, &FocusTimer::changed, this, &FocusPane::refresh);
