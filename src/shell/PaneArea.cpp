@@ -90,12 +90,13 @@ int PaneArea::wanted(const QWidget* pane)
 {
     if (!pane)
         return 0;
-    if (pane->hasHeightForWidth()) {
-        const int height = pane->heightForWidth(paneWidth());
-        if (height >= 0)
-            return height;
-    }
-    return std::max(0, pane->sizeHint().height());
+    // A pane's own minimum counts too: a layout's hint leaves out what the pane paints itself.
+    int height = -1;
+    if (pane->hasHeightForWidth())
+        height = pane->heightForWidth(paneWidth());
+    if (height < 0)
+        height = pane->sizeHint().height();
+    return std::max({0, height, pane->minimumHeight()});
 }
 
 void PaneArea::measure()

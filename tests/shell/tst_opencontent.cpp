@@ -229,6 +229,21 @@ private Q_SLOTS:
         QCOMPARE(model->openHeight(), before);
     }
 
+    void aPaneThatPaintsPartOfItselfKeepsItsMinimum()
+    {
+        // A layout of short rows beside a swatch the pane paints itself, held by a minimum.
+        auto content = open([](NotchTab, const PaneContext&, QWidget* parent) {
+            auto* pane = new QWidget(parent);
+            auto* layout = new QVBoxLayout(pane);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new QLabel(QStringLiteral("HEX"), pane));
+            pane->setMinimumHeight(168);
+            return pane;
+        });
+        QCOMPARE(content->paneArea().reportedHeight(), 168.0 + 34);
+        QCOMPARE(model->openHeight(), 202.0);
+    }
+
     void aPaneThatGrowsOnceShown()
     {
         auto content = open();
