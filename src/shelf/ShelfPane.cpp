@@ -147,10 +147,7 @@ void ShelfPane::refresh()
     for (const auto& [chip, title] :
          {std::pair{m_shareChip, shareTitle(selected)}, std::pair{m_removeChip, removeTitle(selected)}}) {
         chip->setVisible(!empty);
-        if (chip->text() != title) {
-            chip->setText(title);
-            chip->setFixedSize(chip->sizeHint());
-        }
+        chip->setTitle(title);
     }
     updateGeometry();
 }

@@ -117,8 +117,9 @@ bool ShelfSelection::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWindowType())
         return false;
     switch (event->type()) {
+    // The second press of a double click comes as a press and then a double click: only the
+    // press counts.
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
@@ -157,8 +158,7 @@ void ShelfSelection::handle(QWindow* window, QMouseEvent* event)
     const QPointF at = event->position();
     const StripFrame strip = frame();
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    case QEvent::MouseButtonPress: {
         const ShelfSelectionCore::Modifiers modifiers{event->modifiers().testFlag(Qt::ShiftModifier),
                                                       event->modifiers().testFlag(Qt::ControlModifier)};
         change([&] { m_core.down(at, modifiers, strip, items()); });

@@ -19,8 +19,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 using namespace std::chrono_literals;
@@ -616,6 +618,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!ShelfSelection::inFlight());
         model->setDraggingOut(false);
         QCOMPARE(items().size(), 4); // dragging out takes nothing off the shelf
+    }
+
+    void aDoubleClickIsTwoPresses()
+    {
+        build(four());
+        QWindow* window = host->windowHandle();
+        const QPoint tile = pane->row().mapTo(host.get(), QPoint(ShelfRow::kPadding + 108 + 50, 40));
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::ControlModifier, tile);
+        // Two Ctrl-presses toggle twice, and the double click itself adds nothing.
+        QCOMPARE(pane->selection().presses(), 2);
+        QCOMPARE(selectedNames(), QString());
+    }
+
+    void aVerticalWheelScrollsTheStripSideways()
+    {
+        QStringList paths = four();
+        for (int i = 0; i < 8; ++i)
+            paths.append(file(QStringLiteral("more%1.txt").arg(i)));
+        build(paths);
+        QScrollBar* bar = pane->strip().horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QWidget* viewport = pane->strip().viewport();
+        QWheelEvent down(QPointF(100, 50), viewport->mapToGlobal(QPointF(100, 50)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &down);
+        QCOMPARE(bar->value(), 60);
+        // The tiles are hit where they now show.
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {},
+                          viewport->mapTo(host.get(), QPoint(2 + 10, 40))); // row x 70: tile 0
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {},
+                          viewport->mapTo(host.get(), QPoint(60, 40))); // row x 120: tile 1
+        QCOMPARE(selectedNames(), QStringLiteral("notes.txt"));
     }
 
     void clicksInAnotherWindowDoNotCount()
