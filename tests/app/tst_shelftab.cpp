@@ -35,23 +35,6 @@ bool clickWith(const QString& held)
     return xdotool({QStringLiteral("keydown"), held}) && click() && xdotool({QStringLiteral("keyup"), held});
 }
 
-// A drag out runs a nested event loop in this process, so the whole gesture goes to one
-// xdotool run of its own, with a pause at the end before the button comes up.
-std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through)
-{
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                          QStringLiteral("sleep"),     QStringLiteral("0.1"),     QStringLiteral("mousedown"),
-                          QStringLiteral("1")};
-    for (const QPoint& point : through)
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
-                  << QString::number(point.x()) << QString::number(point.y());
-    arguments << QStringLiteral("sleep") << QStringLiteral("1") << QStringLiteral("mouseup")
-              << QStringLiteral("1");
-    auto run = std::make_unique<QProcess>();
-    run->start(QStringLiteral("xdotool"), arguments);
-    return run;
-}
-
 // The open notch, cut out of the screen.
 void notchShot(const QString& name)
 {
@@ -209,9 +192,10 @@ private Q_SLOTS:
         bool goneInFlight = false;
         connect(pane(), &QObject::destroyed, this,
                 [&goneInFlight] { goneInFlight = ShelfSelection::inFlight(); });
-        std::unique_ptr<QProcess> hand =
-            gesture(tile(2), {tile(2) + QPoint(6, 3), tile(2) + QPoint(20, 180), QPoint(500, 450),
-                              QPoint(300, 600), QPoint(305, 602)});
+        std::unique_ptr<QProcess> hand = gesture(tile(2),
+                                                 {tile(2) + QPoint(6, 3), tile(2) + QPoint(20, 180),
+                                                  QPoint(500, 450), QPoint(300, 600), QPoint(305, 602)},
+                                                 1);
         QTRY_VERIFY_WITH_TIMEOUT(hand->state() == QProcess::NotRunning, 15000);
         QCOMPARE(readLineFrom(*target, 5000).trimmed(), "drop copy copy " +
                                                             QUrl::fromLocalFile(m_report).toEncoded() + ' ' +

@@ -1,3 +1,4 @@
+#include "FakeKdeConnect.h"
 #include "ManualClock.h"
 #include "TestMain.h"
 #include "platform/KdeConnectShare.h"
@@ -15,36 +16,13 @@ class KdeConnectShareTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
-    QByteArray originalPath;
+    FakeKdeConnect fake{dir.path() + QStringLiteral("/bin")};
 
-    QString bin() const { return dir.path() + QStringLiteral("/bin"); }
-    QString log() const { return dir.path() + QStringLiteral("/calls.log"); }
-
-    // The tool answers the device question with `devices` and exits with `status`.
     void tool(const QByteArray& devices, int status = 0, bool hang = false)
     {
-        QFile file(bin() + QStringLiteral("/kdeconnect-cli"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().toUtf8() +
-                   "'; echo >> '" + log().toUtf8() + "'\n");
-        if (hang)
-            file.write("exec sleep 60\n");
-        file.write("[ \"$1\" = --list-available ] && printf '%s' '" + devices + "'\nexit " +
-                   QByteArray::number(status) + "\n");
-        file.close();
-        QFile::setPermissions(file.fileName(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(fake.install(devices, status, hang));
     }
-
-    QList<QByteArray> calls() const
-    {
-        QFile file(log());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QList<QByteArray> lines = file.readAll().split('\n');
-        lines.removeAll(QByteArray());
-        return lines;
-    }
+    QList<QByteArray> calls() const { return fake.calls(); }
 
     QList<ShareDevice> ask(KdeConnectShare& share)
     {
@@ -62,15 +40,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QDir().mkpath(bin());
-        originalPath = qgetenv("PATH");
-        qputenv("PATH", bin().toUtf8() + ':' + originalPath);
+        fake.putOnPath();
     }
 
     void init()
     {
-        QFile::remove(log());
-        QFile::remove(bin() + QStringLiteral("/kdeconnect-cli"));
+        fake.forgetCalls();
+        fake.remove();
     }
 
     void parsesTheDeviceList_data()
@@ -104,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(!share.available());
         tool("");
         QVERIFY(share.available());
-        QFile::remove(bin() + QStringLiteral("/kdeconnect-cli"));
+        fake.remove();
         QVERIFY(!share.available()); // asked again each time
     }
 

@@ -1,3 +1,4 @@
+#include "FakeKdeConnect.h"
 #include "TestMain.h"
 #include "platform/KdeConnectShare.h"
 #include "shelf/AirDrop.h"
@@ -21,29 +22,10 @@ class AirDropTest : public QObject
     KdeConnectShare share;
 
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-    QString log() const { return path(QStringLiteral("calls.log")); }
+    FakeKdeConnect fake{dir.path() + QStringLiteral("/bin")};
 
-    void tool(const QByteArray& devices)
-    {
-        QFile file(path(QStringLiteral("bin/kdeconnect-cli")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().toUtf8() +
-                   "'; echo >> '" + log().toUtf8() + "'\n[ \"$1\" = --list-available ] && printf '" +
-                   devices + "'\nexit 0\n");
-        file.close();
-        QFile::setPermissions(file.fileName(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    QList<QByteArray> calls() const
-    {
-        QFile file(log());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QList<QByteArray> lines = file.readAll().split('\n');
-        lines.removeAll(QByteArray());
-        return lines;
-    }
+    void tool(const QByteArray& devices) { QVERIFY(fake.install(devices)); }
+    QList<QByteArray> calls() const { return fake.calls(); }
 
     QUrl file(const QString& name)
     {
@@ -59,14 +41,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QDir().mkpath(path(QStringLiteral("bin")));
-        qputenv("PATH", path(QStringLiteral("bin")).toUtf8() + ':' + qgetenv("PATH"));
+        fake.putOnPath();
     }
 
     void init()
     {
-        QFile::remove(log());
-        tool("a1b2c3 Pixel 8\\nd4e5f6 Work laptop\\n");
+        fake.forgetCalls();
+        tool("a1b2c3 Pixel 8\nd4e5f6 Work laptop\n");
     }
 
     void onlyTheFileStillThereGoesToThePickedDevice()
@@ -126,7 +107,7 @@ private Q_SLOTS:
 
     void aLoneDeviceIsStillForTheUserToPick()
     {
-        tool("a1b2c3 Pixel 8\\n");
+        tool("a1b2c3 Pixel 8\n");
         ShareChooser* chooser = AirDrop::send({file(QStringLiteral("d.png"))}, &share);
         QTRY_COMPARE(chooser->deviceList().count(), 1);
         QVERIFY(chooser->deviceList().selectedItems().isEmpty());
@@ -150,7 +131,7 @@ private Q_SLOTS:
 
     void withoutTheToolNothingShows()
     {
-        QFile::remove(path(QStringLiteral("bin/kdeconnect-cli")));
+        fake.remove();
         QVERIFY(!AirDrop::send({file(QStringLiteral("f.png"))}, &share));
         QVERIFY(!AirDrop::send({file(QStringLiteral("f.png"))}, nullptr));
         for (QWidget* window : QApplication::topLevelWidgets())

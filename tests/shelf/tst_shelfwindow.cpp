@@ -1,3 +1,5 @@
+#include "DesktopInput.h"
+#include "FakeKdeConnect.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
@@ -61,23 +63,6 @@ void dragThrough(const QList<QPoint>& points)
     }
 }
 
-// The whole gesture in one xdotool run of its own: a drag out runs a nested event loop in this
-// process, so the moves after its start cannot wait for this process to send them.
-std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through)
-{
-    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                          QStringLiteral("sleep"),     QStringLiteral("0.1"),     QStringLiteral("mousedown"),
-                          QStringLiteral("1")};
-    for (const QPoint& point : through)
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
-                  << QString::number(point.x()) << QString::number(point.y());
-    arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
-              << QStringLiteral("1");
-    auto run = std::make_unique<QProcess>();
-    run->start(QStringLiteral("xdotool"), arguments);
-    return run;
-}
-
 QImage screenshot(const QString& name)
 {
     QCoreApplication::processEvents();
@@ -119,7 +104,7 @@ class ShelfWindowTest : public QObject
     PrivateBus bus; // no desktop previewer on it
     ManualClock clock;
     QTemporaryDir dir;
-    QString shareLog;
+    std::unique_ptr<FakeKdeConnect> kdeConnect;
     std::unique_ptr<ShelfStore> shelf;
     std::unique_ptr<NotchModel> model;
     std::unique_ptr<KdeConnectShare> share;
@@ -168,37 +153,16 @@ class ShelfWindowTest : public QObject
         return list.join(QLatin1Char(','));
     }
 
-    QList<QByteArray> sharedCalls() const
-    {
-        QFile log(shareLog);
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QList<QByteArray> calls = log.readAll().split('\n');
-        calls.removeAll(QByteArray());
-        return calls;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(bus.start());
         QVERIFY(dir.isValid());
 
-        // A KDE Connect tool of our own on PATH: two reachable devices, and a log of its calls.
-        shareLog = path(QStringLiteral("kdeconnect.log"));
-        QDir().mkpath(path(QStringLiteral("bin")));
-        write(QStringLiteral("bin/kdeconnect-cli"),
-              QStringLiteral(
-                  "#!/bin/sh\n"
-                  "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> '%1'; echo >> '%1'\n"
-                  "[ \"$1\" = --list-available ] && printf 'a1b2c3 Pixel 8\\nd4e5f6 Work laptop\\n'\n"
-                  "exit 0\n")
-                  .arg(shareLog)
-                  .toUtf8());
-        QFile::setPermissions(path(QStringLiteral("bin/kdeconnect-cli")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH",
-                (path(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+        // A KDE Connect tool of our own on PATH, with two reachable devices.
+        kdeConnect = std::make_unique<FakeKdeConnect>(path(QStringLiteral("bin")));
+        QVERIFY(kdeConnect->install("a1b2c3 Pixel 8\nd4e5f6 Work laptop\n"));
+        kdeConnect->putOnPath();
 
         picture(QStringLiteral("photo.jpg"), {1000, 500}, QColor(255, 140, 60), QColor(120, 40, 160));
         picture(QStringLiteral("Screenshot 2026-03-07 at 14.05.09.png"), {1512, 982}, QColor(40, 90, 200),
@@ -337,8 +301,9 @@ private Q_SLOTS:
         bool wasFlying = false;
         QMetaObject::Connection watch = connect(model.get(), &NotchModel::draggingOutChanged, this,
                                                 [&] { wasFlying = ShelfSelection::inFlight() != nullptr; });
-        std::unique_ptr<QProcess> hand = gesture(tile(2), {tile(2) + QPoint(6, 2), tile(2) + QPoint(30, 60),
-                                                           QPoint(1000, 400), target, target + QPoint(5, 5)});
+        std::unique_ptr<QProcess> hand =
+            DesktopInput::gesture(tile(2), {tile(2) + QPoint(6, 2), tile(2) + QPoint(30, 60),
+                                            QPoint(1000, 400), target, target + QPoint(5, 5)});
         QTRY_VERIFY_WITH_TIMEOUT(hand->state() == QProcess::NotRunning, 10000);
         disconnect(watch);
         QVERIFY(wasFlying);
@@ -359,7 +324,7 @@ private Q_SLOTS:
 
     void sharingAskForTheDeviceAndSendsOnlyToIt()
     {
-        QFile::remove(shareLog);
+        kdeConnect->forgetCalls();
         pointerTo(tile(0));
         QTRY_VERIFY(pane->row().hoveredID() == shelf->items()[0].id);
         // The third chip of an image: share.
@@ -382,7 +347,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!shownWindow<ShareChooser>());
         const QByteArray sent =
             "[--share][" + path(QStringLiteral("photo.jpg")).toUtf8() + "][--device][d4e5f6]";
-        QTRY_COMPARE(sharedCalls(), (QList<QByteArray>{"[--list-available][--id-name-only]", sent}));
+        QTRY_COMPARE(kdeConnect->calls(), (QList<QByteArray>{"[--list-available][--id-name-only]", sent}));
     }
 
     void spaceShowsAScriptAsText()

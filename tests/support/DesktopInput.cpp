@@ -47,6 +47,21 @@ bool type(const QString& text)
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
+std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, double hold)
+{
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                          QStringLiteral("sleep"),     QStringLiteral("0.1"),     QStringLiteral("mousedown"),
+                          QStringLiteral("1")};
+    for (const QPoint& point : through)
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+                  << QString::number(point.x()) << QString::number(point.y());
+    arguments << QStringLiteral("sleep") << QString::number(hold) << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+    auto run = std::make_unique<QProcess>();
+    run->start(QStringLiteral("xdotool"), arguments);
+    return run;
+}
+
 QImage screenshot(const QString& name)
 {
     const QImage image =

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+
+class QProcess;
 
 // A user at the test's X server: the real pointer and keyboard driven through xdotool (XTest),
 // and what the screen shows. Each answers whether xdotool did it.
@@ -20,6 +23,10 @@ bool button(bool down, int button = 1);
 // Key names as xdotool knows them ("ctrl+alt+space", "Escape", "Down"), pressed in turn.
 bool keys(const QStringList& names);
 bool type(const QString& text);
+// A press at `from`, moves through `through` a tenth of a second apart, and a release `hold`
+// seconds after the last, all in one xdotool run that goes on by itself: a drag started from this
+// process runs a nested event loop, in which this process could not send the rest.
+std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, double hold = 0.3);
 
 // The whole screen, also written to the build's artifacts folder under `name`.
 QImage screenshot(const QString& name);
