@@ -1,4 +1,5 @@
 #include "ManualClock.h"
+#include "NotchWindows.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
 #include "app/AppDelegate.h"
@@ -12,7 +13,6 @@
 #include "notch/NotchModel.h"
 #include "note/NotePane.h"
 #include "note/NoteStore.h"
-#include "platform/X11Connection.h"
 #include "shell/NotchPanel.h"
 #include "shell/NotchWindowController.h"
 #include "shell/TabButton.h"
@@ -38,10 +38,7 @@
 #include <QScrollArea>
 #include <QTcpServer>
 
-#include <xcb/xcb.h>
-
 #include <csignal>
-#include <cstdlib>
 
 using namespace std::chrono_literals;
 using Part = TaskRow::Part;
@@ -136,49 +133,6 @@ bool clickOn(const QWidget* widget, QPointF local = {-1, -1})
     return clickAt(widget->mapToGlobal(at));
 }
 
-// The window that holds the X input focus.
-uint32_t inputFocus()
-{
-    xcb_connection_t* c = X11Connection::get();
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const uint32_t window = reply ? reply->focus : 0;
-    std::free(reply);
-    return window;
-}
-
-// The mapped dock windows on screen: the notch panels.
-QList<uint32_t> notchWindows()
-{
-    xcb_connection_t* c = X11Connection::get();
-    const uint32_t dock = X11Connection::atom("_NET_WM_WINDOW_TYPE_DOCK");
-    QList<uint32_t> found;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, X11Connection::root()), nullptr);
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        auto* attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        auto* kind = xcb_get_property_reply(c,
-                                            xcb_get_property(c, 0, children[i],
-                                                             X11Connection::atom("_NET_WM_WINDOW_TYPE"),
-                                                             XCB_ATOM_ATOM, 0, 8),
-                                            nullptr);
-        if (viewable && kind && xcb_get_property_value_length(kind) >= 4 &&
-            static_cast<const uint32_t*>(xcb_get_property_value(kind))[0] == dock)
-            found.append(children[i]);
-        std::free(kind);
-    }
-    std::free(tree);
-    return found;
-}
-
-bool notchHoldsTheKeyboard()
-{
-    const QList<uint32_t> notches = notchWindows();
-    return notches.size() == 1 && inputFocus() == notches.first();
-}
-
 // The top of the screen, where the notch opens, kept beside the build for the CI's artefacts.
 void screenshot(const QString& name)
 {
@@ -262,7 +216,7 @@ class FocusTasksNoteTest : public QObject
         if (!key(keys) || !waitUntil([this] { return model().state() == NotchState::open && pane<Pane>(); }))
             return nullptr;
         settle(700ms);
-        return waitUntil(notchHoldsTheKeyboard) ? pane<Pane>() : nullptr;
+        return waitUntil(NotchWindows::holdsTheKeyboard) ? pane<Pane>() : nullptr;
     }
     void close()
     {
@@ -540,7 +494,7 @@ private Q_SLOTS:
         settle(500ms);
         QVERIFY(!pane<NotePane>()->editor()->hasFocus());
         QVERIFY(clickOn(pane<NotePane>()->editor()));
-        QTRY_VERIFY(notchHoldsTheKeyboard());
+        QTRY_VERIFY(NotchWindows::holdsTheKeyboard());
         QVERIFY(key(QStringLiteral("ctrl+End")));
         QVERIFY(type(QStringLiteral(" typed")));
         QTRY_COMPARE(m_app->note().text(), QStringLiteral("Start: typed"));
@@ -566,10 +520,10 @@ private Q_SLOTS:
             kestrum.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             kestrum.start(program, {});
             QVERIFY(kestrum.waitForStarted(5000));
-            QTRY_VERIFY_WITH_TIMEOUT(notchWindows().size() == 1, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(NotchWindows::onScreen().size() == 1, 15000);
             QTest::qWait(200); // its shortcuts are taken once the notch shows
             QVERIFY(key(QStringLiteral("ctrl+alt+n")));
-            QTRY_VERIFY_WITH_TIMEOUT(notchHoldsTheKeyboard(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(NotchWindows::holdsTheKeyboard(), 5000);
             if (run == 0) {
                 QVERIFY(type(text));
                 // Well inside the half-second save delay.

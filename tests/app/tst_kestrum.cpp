@@ -1,17 +1,14 @@
 #include "FakeInhibitor.h"
+#include "NotchWindows.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
-#include "platform/X11Connection.h"
 
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <xcb/xcb.h>
-
 #include <csignal>
-#include <cstdlib>
 
 namespace {
 
@@ -23,28 +20,7 @@ QString program()
 // The windows on screen that are notches: mapped dock windows.
 int notchesOnScreen()
 {
-    xcb_connection_t* c = X11Connection::get();
-    const uint32_t dock = X11Connection::atom("_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, X11Connection::root()), nullptr);
-    int count = 0;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        auto* attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        auto* type = xcb_get_property_reply(c,
-                                            xcb_get_property(c, 0, children[i],
-                                                             X11Connection::atom("_NET_WM_WINDOW_TYPE"),
-                                                             XCB_ATOM_ATOM, 0, 8),
-                                            nullptr);
-        if (viewable && type && xcb_get_property_value_length(type) >= 4 &&
-            static_cast<const uint32_t*>(xcb_get_property_value(type))[0] == dock)
-            ++count;
-        std::free(type);
-    }
-    std::free(tree);
-    return count;
+    return int(NotchWindows::onScreen().size());
 }
 
 quint16 freePort()
