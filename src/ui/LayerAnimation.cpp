@@ -82,6 +82,14 @@ void LayerAnimation::setSpec(Kind kind, const QColor& color, bool paused)
     build();
 }
 
+void LayerAnimation::setScale(double scale)
+{
+    if (scale == m_scale || scale <= 0)
+        return;
+    m_scale = scale;
+    update();
+}
+
 void LayerAnimation::build()
 {
     // Without a width there is nothing to build yet; the first size with one builds.
@@ -187,6 +195,10 @@ void LayerAnimation::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF middle(width() * 0.5, height() * 0.5);
+    painter.translate(middle);
+    painter.scale(m_scale, m_scale);
+    painter.translate(-middle);
     for (const Shape& shape : drawing) {
         if (shape.opacity <= 0)
             continue;
@@ -203,7 +215,7 @@ void LayerAnimation::paintEvent(QPaintEvent*)
         if (shape.glow > 0) {
             // The glow: the colour fading out over about one and a half glow radii past the
             // edge, and always within the view, so that its square never shows.
-            const double outer = std::min(r + 1.5 * shape.glow, std::min(width(), height()) / 2.0);
+            const double outer = std::min(r + 1.5 * shape.glow, std::min(width(), height()) / 2.0 / m_scale);
             QRadialGradient glow(shape.centre, outer);
             QColor inner = m_color;
             QColor edge = m_color;

@@ -52,6 +52,10 @@ public:
     QColor color() const { return m_color; }
     bool paused() const { return m_paused; }
     void setSpec(Kind kind, const QColor& color, bool paused);
+    // Draws the whole mark `scale` times its size about the view's centre (a large orb on an
+    // empty card); the motion stays as it is.
+    double scale() const { return m_scale; }
+    void setScale(double scale);
 
     // The key of the drawing built now; empty while nothing is built (no width yet).
     QString buildKey() const { return m_key; }
@@ -82,6 +86,7 @@ private:
     Kind m_kind;
     QColor m_color;
     bool m_paused;
+    double m_scale = 1;
     QString m_key;
     std::chrono::milliseconds m_builtAt{0};
     bool m_ticking = false;

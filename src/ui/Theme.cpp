@@ -33,6 +33,11 @@ QFont Theme::font(double size, QFont::Weight weight)
 QFont Theme::monospacedDigits(double size, QFont::Weight weight)
 {
     // Qt 6.4 cannot ask a font for tabular figures; a monospaced face keeps digits aligned.
+    return monospaced(size, weight);
+}
+
+QFont Theme::monospaced(double size, QFont::Weight weight)
+{
     QFont font = Theme::font(size, weight);
     font.setStyleHint(QFont::Monospace);
     font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});

@@ -25,6 +25,8 @@ QColor grey(double white);
 QFont font(double size, QFont::Weight weight = QFont::Normal);
 // The same with digits of equal width, for counters and countdowns.
 QFont monospacedDigits(double size, QFont::Weight weight = QFont::Normal);
+// A monospaced face, for commands and code.
+QFont monospaced(double size, QFont::Weight weight = QFont::Normal);
 
 } // namespace Theme
 

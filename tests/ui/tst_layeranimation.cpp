@@ -244,6 +244,27 @@ private Q_SLOTS:
         orb->setAsking(true);
         QCOMPARE(rendered(*orb).pixel(8, 8), Palette::warn().rgb());
     }
+
+    // A large orb on an empty card: the whole drawing scaled about the centre, the same motion.
+    void scaledOrb()
+    {
+        auto* orb = new Orb(false, clock, &window);
+        orb->setFixedSize(48, 48);
+        orb->setScale(2.2);
+        orb->show();
+        const QImage start = rendered(*orb);
+        QCOMPARE(start.pixel(24, 24), Palette::agent().rgb());
+        QCOMPARE(start.pixel(24 + 5, 24), Palette::agent().rgb()); // the dot is 13.2 points across
+        QVERIFY(start.pixelColor(24, 24 - 14).red() > 120);       // the satellite, 14.3 points above
+        QVERIFY(start.pixelColor(24, 24 - 9).red() < 110);        // the space between them
+        // The glow stays inside the frame: its edges are black.
+        QCOMPARE(start.pixel(0, 24), QColor(Qt::black).rgb());
+        QCOMPARE(start.pixel(47, 24), QColor(Qt::black).rgb());
+        const QString key = orb->buildKey();
+        clock.advance(550ms); // half a turn
+        QVERIFY(rendered(*orb).pixelColor(24, 24 + 14).red() > 120);
+        QCOMPARE(orb->buildKey(), key);
+    }
 };
 
 KESTRUM_TEST_MAIN(LayerAnimationTest)
