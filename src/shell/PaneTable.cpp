@@ -1,5 +1,6 @@
 #include "shell/PaneTable.h"
 
+#include "agents/ClaudePane.h"
 #include "clipboard/ClipboardPane.h"
 #include "focus/FocusPane.h"
 #include "home/ColorPane.h"
@@ -36,7 +37,10 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
         if (!context.stores.focus)
             return placeholder(tab, parent);
         return new FocusPane(*context.stores.focus, context.clock, parent);
-    case NotchTab::claude: return placeholder(tab, parent);
+    case NotchTab::claude:
+        if (!context.stores.claude)
+            return placeholder(tab, parent);
+        return new ClaudePane(*context.stores.claude, context.clock, context.stores.pasteboard, parent);
     case NotchTab::color:
         if (!context.stores.colors || !context.stores.pasteboard)
             return placeholder(tab, parent);
