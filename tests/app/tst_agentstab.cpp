@@ -1,6 +1,7 @@
 #include "DesktopInput.h"
 #include "FakeWorkspace.h"
 #include "ManualClock.h"
+#include "PermissionHook.h"
 #include "PrivateBus.h"
 #include "RecordingPower.h"
 #include "TestMain.h"
@@ -178,27 +179,11 @@ class AgentsTabTest : public QObject
         QTRY_VERIFY(pane());
         QCOMPARE(model().tab(), NotchTab::claude);
     }
-    // Starts the hook Claude Code runs for its PermissionRequest event: the command the
-    // installer wrote into the user's settings file, through /bin/sh, the request on its input.
     void startHook(QProcess& hook, const QString& command)
     {
-        const QString line =
-            AgentHooks::installedCommands(Agent::claude).value(QStringLiteral("PermissionRequest"));
-        QCOMPARE(line, QStringLiteral("\"$HOME/.kestrum/kestrum-hook\" claude permission"));
-        hook.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
-        QVERIFY(hook.waitForStarted(5000));
-        // The script reports its parent; the terminal it runs in is not in front.
-        m_workspace->hosts.insert(hook.processId(), kTerminal);
-        m_workspace->hosts.insert(QCoreApplication::applicationPid(), kTerminal);
-        hook.write(permissionRequest(command));
-        hook.closeWriteChannel();
+        QVERIFY(PermissionHook::start(hook, *m_workspace, kTerminal, permissionRequest(command)));
         QTRY_VERIFY_WITH_TIMEOUT(claude().answerable().contains(kSession), 10000);
         settle();
-    }
-    QByteArray finish(QProcess& hook)
-    {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(hook.state() == QProcess::NotRunning, 10000); }();
-        return hook.readAllStandardOutput();
     }
     AskBanner* banner() { return pane() ? pane()->sessionView()->banner() : nullptr; }
 
@@ -368,7 +353,7 @@ private Q_SLOTS:
 
         m_clock.advance(600ms); // past the guard against a click the moment it appears
         clickOn(banner()->allowButton());
-        QCOMPARE(finish(hook), kAllow);
+        QCOMPARE(PermissionHook::finish(hook), kAllow);
         QCOMPARE(hook.exitStatus(), QProcess::NormalExit);
         QCOMPARE(hook.exitCode(), 0);
         settle();
@@ -386,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(banner()->isVisible());
         m_clock.advance(600ms);
         clickOn(banner()->denyButton());
-        QCOMPARE(finish(second), kDeny);
+        QCOMPARE(PermissionHook::finish(second), kDeny);
         QCOMPARE(second.exitCode(), 0);
         settle();
         QCOMPARE(claude().feed().first().text, QStringLiteral("Denied from Kestrum"));
@@ -404,7 +389,7 @@ private Q_SLOTS:
         openAgents();
         QVERIFY(pointerTo(centreOf(pane())));
         m_clock.advance(61s);
-        QCOMPARE(finish(hook), QByteArray());
+        QCOMPARE(PermissionHook::finish(hook), QByteArray());
         QCOMPARE(hook.exitCode(), 0);
         settle();
         QCOMPARE(model().state(), NotchState::open);

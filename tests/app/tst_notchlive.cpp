@@ -1,5 +1,6 @@
 #include "FakeWorkspace.h"
 #include "LiveStores.h"
+#include "PermissionHook.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
 #include "agents/AgentHooks.h"
@@ -136,27 +137,12 @@ class NotchLiveTest : public QObject
         claude().receiveEvent(extra, std::nullopt, Agent::claude);
     }
 
-    // Runs the hook Claude Code runs for its PermissionRequest: the command the installer
-    // wrote into its settings, through /bin/sh, the request on standard input.
     void startHook(QProcess& hook, const QString& command)
     {
-        const QString line = AgentHooks::installedCommands(Agent::claude).value(QStringLiteral("PermissionRequest"));
-        QCOMPARE(line, QStringLiteral("\"$HOME/.kestrum/kestrum-hook\" claude permission"));
-        hook.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
-        QVERIFY(hook.waitForStarted(5000));
-        // The script reports its parent, the agent's shell; the terminal it runs in is not in front.
-        m_workspace->hosts.insert(hook.processId(), kTerminal);
-        m_workspace->hosts.insert(QCoreApplication::applicationPid(), kTerminal);
-        hook.write(permissionRequest(command));
-        hook.closeWriteChannel();
+        QVERIFY(PermissionHook::start(hook, *m_workspace, kTerminal, permissionRequest(command)));
         QTRY_VERIFY_WITH_TIMEOUT(claude().answerable().contains(kSession), 10000);
         settle();
         QVERIFY(prompt());
-    }
-    QByteArray finish(QProcess& hook)
-    {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(hook.state() == QProcess::NotRunning, 10000); }();
-        return hook.readAllStandardOutput();
     }
     QPoint centreOf(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
@@ -224,7 +210,7 @@ private Q_SLOTS:
 
         m_clock.advance(600ms); // past the guard against clicks the moment it appears
         click();
-        QCOMPARE(finish(hook), QByteArray(R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest",)"
+        QCOMPARE(PermissionHook::finish(hook), QByteArray(R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest",)"
                                           R"("decision":{"behavior":"allow"}}})"));
         QCOMPARE(hook.exitCode(), 0);
         settle();
@@ -245,7 +231,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_app->notch()->panel().ignoresMouse());
         m_clock.advance(600ms);
         click();
-        QCOMPARE(finish(hook), QByteArray(R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest",)"
+        QCOMPARE(PermissionHook::finish(hook), QByteArray(R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest",)"
                                           R"("decision":{"behavior":"deny","message":"The user denied this )"
                                           R"(from Kestrum."}}})"));
     }
@@ -271,7 +257,7 @@ private Q_SLOTS:
         settle();
         // Still held: the agents tab is where it gets answered; here it is let go.
         claude().answer(*claude().alerting(), claude().alerting()->heldID, false);
-        QVERIFY(!finish(hook).isEmpty());
+        QVERIFY(!PermissionHook::finish(hook).isEmpty());
     }
 
     void laterAndShow()
