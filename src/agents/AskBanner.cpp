@@ -14,7 +14,8 @@
 
 AskBanner::AskBanner(ClaudeStore& store, Clock& clock, QWidget* parent)
     : QWidget(parent), m_store(store), m_orb(new Orb(true, clock, this)), m_heading(new QLabel(this)),
-      m_request(new RequestText(this)), m_deny(new PillButton(QStringLiteral("Deny"), false, [this] { answer(false); }, this)),
+      m_request(new RequestText(this)),
+      m_deny(new PillButton(QStringLiteral("Deny"), false, [this] { answer(false); }, this)),
       m_allow(new PillButton(QStringLiteral("Allow"), true, [this] { answer(true); }, this)),
       m_host(new PillButton(QString(), true, [this] { showHost(); }, this))
 {

@@ -29,7 +29,8 @@ namespace {
 const QString kSession = QStringLiteral("s1");
 const RunningApp kTerminal{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 4242};
 
-const QByteArray kAllow = R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})";
+const QByteArray kAllow =
+    R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})";
 
 QString lines(int count)
 {
@@ -105,8 +106,9 @@ private Q_SLOTS:
         const QString command = QStringLiteral("git push --force origin main\ngit tag v2");
         const std::optional<QString> app =
             state == QLatin1String("no host") ? std::nullopt : std::optional<QString>(kTerminal.id);
-        RecordingReply reply = h->ask(kSession, {{"tool_name", "Bash"}, {"tool_input", {{"command", command.toStdString()}}}},
-                                      app, Agent::codex);
+        RecordingReply reply =
+            h->ask(kSession, {{"tool_name", "Bash"}, {"tool_input", {{"command", command.toStdString()}}}},
+                   app, Agent::codex);
         if (state == QLatin1String("expired") || state == QLatin1String("no host"))
             h->clock.advance(61s);
         makeBanner();
@@ -264,7 +266,8 @@ private Q_SLOTS:
         text.setTextCursor(part);
         const QList<int> cuts = RequestText::layout(request).cuts;
         const auto inRequest = [&cuts](int position) {
-            return position - int(std::count_if(cuts.begin(), cuts.end(), [position](int cut) { return cut < position; }));
+            return position - int(std::count_if(cuts.begin(), cuts.end(),
+                                                [position](int cut) { return cut < position; }));
         };
         QCOMPARE(text.selectedRequest(), request.mid(inRequest(from), inRequest(to) - inRequest(from)));
     }
@@ -304,7 +307,8 @@ private Q_SLOTS:
         if (setup == QLatin1String("read-empty"))
             h->event(kSession, "PreToolUse", {{"tool_name", "Read"}});
         else if (setup == QLatin1String("read"))
-            h->event(kSession, "PreToolUse", {{"tool_name", "Read"}, {"tool_input", {{"file_path", "/work/app/main.c"}}}});
+            h->event(kSession, "PreToolUse",
+                     {{"tool_name", "Read"}, {"tool_input", {{"file_path", "/work/app/main.c"}}}});
         else if (setup == QLatin1String("prompt"))
             h->event(kSession, "UserPromptSubmit", {{"prompt", "go"}});
         else if (setup == QLatin1String("done"))

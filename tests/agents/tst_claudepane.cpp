@@ -286,7 +286,8 @@ private Q_SLOTS:
         click(card->buttons().at(1));
         QCOMPARE(pane->face(), Face::connect);
         QVERIFY(card->error()->isVisible());
-        QCOMPARE(card->error()->text(), QStringLiteral("~/.codex/hooks.json isn't valid JSON, so Kestrum left it alone."));
+        QCOMPARE(card->error()->text(),
+                 QStringLiteral("~/.codex/hooks.json isn't valid JSON, so Kestrum left it alone."));
         QCOMPARE(card->error()->textFormat(), Qt::PlainText);
         QCOMPARE(card->error()->palette().color(QPalette::WindowText), Palette::warn());
 

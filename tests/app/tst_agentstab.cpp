@@ -226,7 +226,8 @@ private Q_SLOTS:
         clickOn(buttons.at(1));
         QCOMPARE(pane()->face(), ClaudePane::Face::connect);
         QVERIFY(card->error()->isVisible());
-        QCOMPARE(card->error()->text(), QStringLiteral("~/.codex/hooks.json isn't valid JSON, so Kestrum left it alone."));
+        QCOMPARE(card->error()->text(),
+                 QStringLiteral("~/.codex/hooks.json isn't valid JSON, so Kestrum left it alone."));
         QCOMPARE(readFile(Agents::settingsPath(Agent::codex)), QByteArray("{ \"hooks\": "));
         QVERIFY(!QFile::exists(Agents::settingsPath(Agent::codex) + QStringLiteral(".before-kestrum")));
         shot(QStringLiteral("connect-error"));
@@ -268,7 +269,8 @@ private Q_SLOTS:
     {
         openAgents();
         claude().disconnectAgent(Agent::claude);
-        QVERIFY(ordered::parse(readFile(claudeSettings()).toStdString()) == ordered::parse(kUserSettings.toStdString()));
+        QVERIFY(ordered::parse(readFile(claudeSettings()).toStdString()) ==
+                ordered::parse(kUserSettings.toStdString()));
         settle();
         QCOMPARE(pane()->face(), ClaudePane::Face::connect);
         QVERIFY(pane()->connectCard()->isVisible());
@@ -312,7 +314,8 @@ private Q_SLOTS:
         clickOn(copy);
         QCOMPARE(copy->text(), QStringLiteral("Copied"));
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 5000);
         QCOMPARE(xclip.readAllStandardOutput(), QByteArray("/hooks"));
 

@@ -210,8 +210,9 @@ private Q_SLOTS:
 
         m_clock.advance(600ms); // past the guard against clicks the moment it appears
         click();
-        QCOMPARE(PermissionHook::finish(hook), QByteArray(R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest",)"
-                                          R"("decision":{"behavior":"allow"}}})"));
+        QCOMPARE(PermissionHook::finish(hook),
+                 QByteArray(R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest",)"
+                            R"("decision":{"behavior":"allow"}}})"));
         QCOMPARE(hook.exitCode(), 0);
         settle();
         QCOMPARE(model().live(), std::optional(LiveKind::claude));
