@@ -83,7 +83,14 @@ ClipboardStore& AppDelegate::clipboard()
 SettingsWindow& AppDelegate::settings()
 {
     if (!m_settings)
-        m_settings = std::make_unique<SettingsWindow>(*m_prefs, *m_privacy, *m_updater);
+        m_settings = std::make_unique<SettingsWindow>(SettingsParts{.claude = *m_claude,
+                                                                    .tabs = *m_prefs,
+                                                                    .privacy = *m_privacy,
+                                                                    .updater = *m_updater,
+                                                                    .prefs = *m_appPrefs,
+                                                                    .hotKeys = *m_platform.hotKeys,
+                                                                    .screenCapture = *m_platform.screenCapture,
+                                                                    .loginItem = *m_platform.loginItem});
     return *m_settings;
 }
 

@@ -4,11 +4,13 @@
 #include "core/Sounds.h"
 #include "platform/DBusFilePreview.h"
 #include "platform/KdeConnectShare.h"
+#include "core/Storage.h"
 #include "platform/QtPasteboard.h"
 #include "platform/X11HotKeys.h"
 #include "platform/X11PointerMonitor.h"
 #include "platform/X11ScreenCapture.h"
 #include "platform/X11Workspace.h"
+#include "platform/XdgLoginItem.h"
 
 AppPlatform AppPlatform::system()
 {
@@ -23,6 +25,10 @@ AppPlatform AppPlatform::system()
     platform.screenCapture = std::make_unique<X11ScreenCapture>();
     platform.share = std::make_unique<KdeConnectShare>();
     platform.preview = std::make_unique<DBusFilePreview>();
+    // The entry is the user's own file, made as a file manager would make it.
+    platform.loginItem = std::make_unique<XdgLoginItem>([](const QString& path, const QByteArray& bytes, QString* error) {
+        return Storage::writeAtomically(path, bytes, Storage::forUser(), error);
+    });
     platform.playSound = [](const QString& name, double volume) { Sounds::playSystemAt(name, volume); };
     platform.listenerPort = AgentHooks::listenerPort;
     return platform;

@@ -4,6 +4,7 @@
 #include "platform/ColorSampler.h"
 #include "platform/FilePreview.h"
 #include "platform/HotKeys.h"
+#include "platform/LoginItem.h"
 #include "platform/MediaPlayers.h"
 #include "platform/Pasteboard.h"
 #include "platform/PointerMonitor.h"
@@ -32,6 +33,7 @@ struct AppPlatform
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<ShareService> share;
     std::unique_ptr<FilePreview> preview;
+    std::unique_ptr<LoginItem> loginItem;
     // Plays a named system sound at a volume from 0 to 1.
     std::function<void(const QString& name, double volume)> playSound;
     // The loopback port the agents' hook script posts to.

@@ -93,6 +93,8 @@ std::optional<DesktopEntry> DesktopEntries::parse(const QString& path, const QSt
             entry.icon = value;
         else if (key == QLatin1String("StartupWMClass"))
             entry.startupWmClass = value;
+        else if (key == QLatin1String("Type"))
+            entry.type = value;
         else if (key == QLatin1String("Hidden"))
             hidden = value == QLatin1String("true");
     }

@@ -14,6 +14,7 @@ struct DesktopEntry
     QString name; // the entry's Name
     QString icon; // the entry's Icon: a theme name or an absolute path; may be empty
     QString startupWmClass;
+    QString type; // "Application", "Link" or "Directory"
     QString path;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QSettings>
+#include <QStringList>
 #include <QtDebug>
 
 HotKeys::~HotKeys() = default;
@@ -32,7 +33,19 @@ std::optional<QKeyCombination> HotKeys::combination(const ShortcutName& name)
 
 QString HotKeys::text(QKeyCombination combination)
 {
-    return QKeySequence(combination).toString(QKeySequence::PortableText);
+    // Qt writes Meta first and calls it Meta; this desktop's name for it is Super, after Alt.
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    QStringList parts;
+    if (modifiers & Qt::ControlModifier)
+        parts.append(QStringLiteral("Ctrl"));
+    if (modifiers & Qt::AltModifier)
+        parts.append(QStringLiteral("Alt"));
+    if (modifiers & Qt::ShiftModifier)
+        parts.append(QStringLiteral("Shift"));
+    if (modifiers & Qt::MetaModifier)
+        parts.append(QStringLiteral("Super"));
+    parts.append(QKeySequence(combination.key()).toString(QKeySequence::PortableText));
+    return parts.join(QLatin1Char('+'));
 }
 
 void HotKeys::onKeyUp(const ShortcutName& name, std::function<void()> handler)
@@ -57,6 +70,22 @@ void HotKeys::reload()
 {
     for (Entry& entry : m_entries)
         give(entry);
+    for (Entry& entry : m_entries)
+        take(entry);
+}
+
+void HotKeys::suspend()
+{
+    if (m_suspended++ > 0)
+        return;
+    for (Entry& entry : m_entries)
+        give(entry);
+}
+
+void HotKeys::resume()
+{
+    if (m_suspended == 0 || --m_suspended > 0)
+        return;
     for (Entry& entry : m_entries)
         take(entry);
 }
@@ -97,6 +126,8 @@ void HotKeys::take(Entry& entry)
 {
     const Availability before = entry.availability;
     entry.combination = combination(entry.name);
+    if (m_suspended > 0)
+        return; // taken at resume()
     entry.availability = entry.combination ? grab(*entry.combination) : Availability::removed;
     entry.held = entry.availability == Availability::active;
     if (entry.availability == Availability::heldElsewhere)

@@ -42,7 +42,7 @@ public:
     static QString settingsKey(const ShortcutName& name);
     // The recorded combination, else the default; none when the user removed it.
     static std::optional<QKeyCombination> combination(const ShortcutName& name);
-    // "Ctrl+Alt+V", as the log and the menus write it.
+    // "Ctrl+Alt+V", "Alt+Super+4": as the log, the menus and the settings window write it.
     static QString text(QKeyCombination combination);
 
     // Registers the handler for `name` (replacing an earlier one) and takes its combination.
@@ -51,6 +51,13 @@ public:
     void reload();
     // Unknown names answer `removed`.
     Availability availability(const QString& stored) const;
+
+    // Gives every combination back until the matching resume(), so that the keys reach the
+    // focused window (the settings window's recorder) instead. Meanwhile reload() and
+    // onKeyUp() only read the combinations; resume() takes them all again. Calls nest.
+    void suspend();
+    void resume();
+    bool suspended() const { return m_suspended > 0; }
 
 Q_SIGNALS:
     void availabilityChanged(const QString& stored);
@@ -79,4 +86,5 @@ private:
     void give(Entry& entry);
 
     std::vector<Entry> m_entries;
+    int m_suspended = 0;
 };

@@ -30,6 +30,8 @@ public:
     virtual void requestAccess() = 0;
     // Opens the desktop's settings page where the access is granted; false where there is none.
     virtual bool openAccessSettings() = 0;
+    // Whether the desktop has such a page.
+    virtual bool hasAccessSettings() const { return false; }
     // Starts one capture; `done` runs once when it ends. False when it cannot start (one runs
     // already); `done` is then dropped.
     virtual bool start(Selection selection, Done done) = 0;

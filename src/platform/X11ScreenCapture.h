@@ -23,6 +23,7 @@ public:
     bool hasAccess() const override { return true; }
     void requestAccess() override {}
     bool openAccessSettings() override { return false; }
+    bool hasAccessSettings() const override { return false; }
     bool start(Selection selection, Done done) override;
     bool running() const { return bool(m_done); }
 

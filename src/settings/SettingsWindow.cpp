@@ -1,7 +1,10 @@
 #include "settings/SettingsWindow.h"
 
+#include "settings/SettingsView.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kWidth = 460;
@@ -10,9 +13,7 @@ constexpr int kMaxHeight = 2000;
 constexpr int kPreferredHeight = 640;
 } // namespace
 
-SettingsWindow::SettingsWindow(TabPrefs& prefs, ClipboardPrivacy& privacy, Updater& updater)
-    : m_prefs(prefs), m_privacy(privacy), m_updater(updater)
-{}
+SettingsWindow::SettingsWindow(SettingsParts parts) : m_parts(std::move(parts)) {}
 
 SettingsWindow::~SettingsWindow()
 {
@@ -29,8 +30,14 @@ int SettingsWindow::contentHeight(std::optional<int> visible)
 void SettingsWindow::show()
 {
     if (!m_window) {
-        auto* window = new QWidget(nullptr, Qt::Window);
+        // Titled, closable, resizable in height only; no minimise or maximise button.
+        auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                Qt::WindowCloseButtonHint);
         window->setWindowTitle(QStringLiteral("Kestrum Settings"));
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new SettingsView(m_parts, window);
+        layout->addWidget(m_view);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int height =
             contentHeight(screen ? std::optional(screen->availableGeometry().height()) : std::nullopt);

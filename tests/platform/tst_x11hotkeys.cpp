@@ -245,6 +245,65 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fired, 2);
     }
 
+    void suspendedTheKeysGoToOtherPrograms()
+    {
+        m_keys->onKeyUp(kOpen, [this] { ++m_fired; });
+        m_keys->suspend();
+        QVERIFY(m_keys->suspended());
+        // Given back: another program can take the combination, and pressing it runs nothing here.
+        {
+            OtherClient other;
+            QVERIFY(other.grab('v'));
+            QVERIFY(key(QStringLiteral("ctrl+alt+v")));
+            settle();
+            QCOMPARE(m_fired, 0);
+            QVERIFY(other.sawKeyPress());
+            other.release();
+        }
+        // A combination recorded meanwhile is only read, and taken at resume().
+        QSettings().setValue(HotKeys::settingsKey(kOpen), QStringLiteral("Ctrl+Alt+J"));
+        m_keys->reload();
+        QVERIFY(key(QStringLiteral("ctrl+alt+j")));
+        settle();
+        QCOMPARE(m_fired, 0);
+        // Calls nest: the grabs come back with the last resume().
+        m_keys->suspend();
+        m_keys->resume();
+        QVERIFY(m_keys->suspended());
+        m_keys->resume();
+        QVERIFY(!m_keys->suspended());
+        QCOMPARE(m_keys->availability(kOpen.stored), HotKeys::Availability::active);
+        QVERIFY(key(QStringLiteral("ctrl+alt+j")));
+        QTRY_COMPARE(m_fired, 1);
+        QVERIFY(key(QStringLiteral("ctrl+alt+v")));
+        settle();
+        QCOMPARE(m_fired, 1);
+        m_keys->resume(); // one too many changes nothing
+        QVERIFY(!m_keys->suspended());
+    }
+
+    void aCombinationTakenWhileSuspendedIsReported()
+    {
+        m_keys->onKeyUp(kOpen, [this] { ++m_fired; });
+        m_keys->suspend();
+        OtherClient other;
+        QVERIFY(other.grab('v'));
+        QSignalSpy changed(m_keys.get(), &HotKeys::availabilityChanged);
+        m_keys->resume();
+        QCOMPARE(m_keys->availability(kOpen.stored), HotKeys::Availability::heldElsewhere);
+        QCOMPARE(changed.count(), 1);
+        other.release();
+    }
+
+    void namesWithSuper()
+    {
+        QCOMPARE(HotKeys::text(Qt::AltModifier | Qt::MetaModifier | Qt::Key_4), QStringLiteral("Alt+Super+4"));
+        QCOMPARE(HotKeys::text(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Space), QStringLiteral("Ctrl+Alt+Space"));
+        QCOMPARE(HotKeys::text(Qt::MetaModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_B),
+                 QStringLiteral("Ctrl+Shift+Super+B"));
+        QCOMPARE(HotKeys::text(QKeyCombination(Qt::Key_F8)), QStringLiteral("F8"));
+    }
+
     void givesTheKeysBackWhenGone()
     {
         m_keys->onKeyUp(kOpen, [this] { ++m_fired; });

@@ -14,6 +14,7 @@ class FakeScreenCapture final : public ScreenCapture
 public:
     bool access = true;
     bool refusesToStart = false;
+    bool hasSettingsPage = false;
     int accessRequests = 0;
     int settingsOpened = 0;
     QList<Selection> started;
@@ -27,6 +28,7 @@ public:
         ++settingsOpened;
         return true;
     }
+    bool hasAccessSettings() const override { return hasSettingsPage; }
     bool start(Selection selection, Done done) override
     {
         if (refusesToStart || m_done)
