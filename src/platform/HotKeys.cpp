@@ -33,8 +33,14 @@ std::optional<QKeyCombination> HotKeys::combination(const ShortcutName& name)
 
 QString HotKeys::text(QKeyCombination combination)
 {
+    const QString key = QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+    const QString modifiers = modifiersText(combination.keyboardModifiers());
+    return modifiers.isEmpty() ? key : modifiers + QLatin1Char('+') + key;
+}
+
+QString HotKeys::modifiersText(Qt::KeyboardModifiers modifiers)
+{
     // Qt writes Meta first and calls it Meta; this desktop's name for it is Super, after Alt.
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     QStringList parts;
     if (modifiers & Qt::ControlModifier)
         parts.append(QStringLiteral("Ctrl"));
@@ -44,7 +50,6 @@ QString HotKeys::text(QKeyCombination combination)
         parts.append(QStringLiteral("Shift"));
     if (modifiers & Qt::MetaModifier)
         parts.append(QStringLiteral("Super"));
-    parts.append(QKeySequence(combination.key()).toString(QKeySequence::PortableText));
     return parts.join(QLatin1Char('+'));
 }
 
@@ -125,20 +130,23 @@ void HotKeys::released(QKeyCombination combination)
 void HotKeys::take(Entry& entry)
 {
     const Availability before = entry.availability;
+    const std::optional<QKeyCombination> had = entry.combination;
     entry.combination = combination(entry.name);
     if (m_suspended > 0)
         return; // taken at resume()
     entry.availability = entry.combination ? grab(*entry.combination) : Availability::removed;
     entry.held = entry.availability == Availability::active;
-    if (entry.availability == Availability::heldElsewhere)
-        qWarning().noquote() << QStringLiteral(
-                                    "Kestrum: the shortcut %1 (%2) is unavailable: another program holds it")
-                                    .arg(text(*entry.combination), entry.name.stored);
-    else if (entry.availability == Availability::noKey)
-        qWarning().noquote()
-            << QStringLiteral(
-                   "Kestrum: the shortcut %1 (%2) is unavailable: no key of this keyboard makes it")
-                   .arg(text(*entry.combination), entry.name.stored);
+    // Said once per combination, not again each time the grabs are taken anew.
+    if (entry.availability != before || entry.combination != had) {
+        if (entry.availability == Availability::heldElsewhere)
+            qWarning().noquote() << QStringLiteral(
+                                        "Kestrum: the shortcut %1 (%2) is unavailable: another program holds it")
+                                        .arg(text(*entry.combination), entry.name.stored);
+        else if (entry.availability == Availability::noKey)
+            qWarning().noquote()
+                << QStringLiteral("Kestrum: the shortcut %1 (%2) is unavailable: no key of this keyboard makes it")
+                       .arg(text(*entry.combination), entry.name.stored);
+    }
     if (entry.availability != before)
         Q_EMIT availabilityChanged(entry.name.stored);
 }

@@ -44,6 +44,8 @@ public:
     static std::optional<QKeyCombination> combination(const ShortcutName& name);
     // "Ctrl+Alt+V", "Alt+Super+4": as the log, the menus and the settings window write it.
     static QString text(QKeyCombination combination);
+    // The modifiers alone, the same way: "Ctrl+Alt", "Alt+Super"; empty for none.
+    static QString modifiersText(Qt::KeyboardModifiers modifiers);
 
     // Registers the handler for `name` (replacing an earlier one) and takes its combination.
     void onKeyUp(const ShortcutName& name, std::function<void()> handler);

@@ -48,16 +48,8 @@ Qt::KeyboardModifiers modifierOf(int key)
 
 QString heldText(Qt::KeyboardModifiers modifiers)
 {
-    QStringList parts;
-    if (modifiers & Qt::ControlModifier)
-        parts.append(QStringLiteral("Ctrl"));
-    if (modifiers & Qt::AltModifier)
-        parts.append(QStringLiteral("Alt"));
-    if (modifiers & Qt::ShiftModifier)
-        parts.append(QStringLiteral("Shift"));
-    if (modifiers & Qt::MetaModifier)
-        parts.append(QStringLiteral("Super"));
-    return parts.isEmpty() ? QString() : parts.join(QLatin1Char('+')) + QLatin1Char('+');
+    const QString held = HotKeys::modifiersText(modifiers);
+    return held.isEmpty() ? held : held + QLatin1Char('+');
 }
 
 constexpr Qt::KeyboardModifiers kCombining = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;

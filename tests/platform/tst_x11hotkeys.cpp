@@ -1,3 +1,4 @@
+#include "ForeignKeyGrab.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "platform/X11HotKeys.h"
@@ -5,11 +6,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
-
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -32,52 +28,6 @@ void settle()
 {
     QTest::qWait(150);
 }
-
-// Another X client, as a second program on the same desktop would be.
-class OtherClient
-{
-public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(m_connection); }
-
-    // Grabs Ctrl+Alt plus the key, as a launcher or a window manager holding it would.
-    bool grab(uint32_t keysym)
-    {
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        m_code = codes ? codes[0] : 0;
-        std::free(codes);
-        xcb_key_symbols_free(symbols);
-        xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
-                                               m_code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        std::free(error);
-        return m_code && !error;
-    }
-    void release()
-    {
-        xcb_ungrab_key(m_connection, m_code, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
-    // The grab window sees the key go down when the grab is still this client's.
-    bool sawKeyPress()
-    {
-        bool seen = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            seen = seen || (event->response_type & 0x7f) == XCB_KEY_PRESS;
-            std::free(event);
-        }
-        return seen;
-    }
-
-private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root = 0;
-    xcb_keycode_t m_code = 0;
-};
 
 } // namespace
 
@@ -195,7 +145,7 @@ private Q_SLOTS:
 
     void heldByAnotherProgramIsReported()
     {
-        OtherClient other;
+        ForeignKeyGrab other;
         QVERIFY(other.grab('v'));
         LogCapture log;
         QSignalSpy changed(m_keys.get(), &HotKeys::availabilityChanged);
@@ -252,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(m_keys->suspended());
         // Given back: another program can take the combination, and pressing it runs nothing here.
         {
-            OtherClient other;
+            ForeignKeyGrab other;
             QVERIFY(other.grab('v'));
             QVERIFY(key(QStringLiteral("ctrl+alt+v")));
             settle();
@@ -286,7 +236,7 @@ private Q_SLOTS:
     {
         m_keys->onKeyUp(kOpen, [this] { ++m_fired; });
         m_keys->suspend();
-        OtherClient other;
+        ForeignKeyGrab other;
         QVERIFY(other.grab('v'));
         QSignalSpy changed(m_keys.get(), &HotKeys::availabilityChanged);
         m_keys->resume();
@@ -308,7 +258,7 @@ private Q_SLOTS:
     {
         m_keys->onKeyUp(kOpen, [this] { ++m_fired; });
         m_keys.reset();
-        OtherClient other;
+        ForeignKeyGrab other;
         QVERIFY(other.grab('v'));
     }
 

@@ -64,8 +64,14 @@ std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, dou
 
 QImage screenshot(const QString& name)
 {
-    const QImage image =
-        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    return screenshot(name, QRect());
+}
+
+QImage screenshot(const QString& name, const QRect& area)
+{
+    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!area.isNull())
+        image = image.copy(area);
     const QString folder =
         qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
     QDir().mkpath(folder);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, dou
 
 // The whole screen, also written to the build's artifacts folder under `name`.
 QImage screenshot(const QString& name);
+// Only `area` of the screen, in its pixels, written the same way.
+QImage screenshot(const QString& name, const QRect& area);
 // The top-level windows from the bottom of the stack to its top.
 QList<uint32_t> stacking();
 
