@@ -2,9 +2,9 @@
 
 #include "agents/AgentHooks.h"
 #include "core/Sounds.h"
+#include "core/Storage.h"
 #include "platform/DBusFilePreview.h"
 #include "platform/KdeConnectShare.h"
-#include "core/Storage.h"
 #include "platform/QtPasteboard.h"
 #include "platform/X11HotKeys.h"
 #include "platform/X11PointerMonitor.h"
@@ -26,9 +26,10 @@ AppPlatform AppPlatform::system()
     platform.share = std::make_unique<KdeConnectShare>();
     platform.preview = std::make_unique<DBusFilePreview>();
     // The entry is the user's own file, made as a file manager would make it.
-    platform.loginItem = std::make_unique<XdgLoginItem>([](const QString& path, const QByteArray& bytes, QString* error) {
-        return Storage::writeAtomically(path, bytes, Storage::forUser(), error);
-    });
+    platform.loginItem =
+        std::make_unique<XdgLoginItem>([](const QString& path, const QByteArray& bytes, QString* error) {
+            return Storage::writeAtomically(path, bytes, Storage::forUser(), error);
+        });
     platform.playSound = [](const QString& name, double volume) { Sounds::playSystemAt(name, volume); };
     platform.listenerPort = AgentHooks::listenerPort;
     return platform;

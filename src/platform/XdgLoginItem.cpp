@@ -52,11 +52,21 @@ QString XdgLoginItem::execValue(const QString& executable)
     QString value;
     for (QChar c : argument) {
         switch (c.unicode()) {
-        case '\\': value.append(QStringLiteral("\\\\")); break;
-        case '\n': value.append(QStringLiteral("\\n")); break;
-        case '\t': value.append(QStringLiteral("\\t")); break;
-        case '\r': value.append(QStringLiteral("\\r")); break;
-        default: value.append(c); break;
+        case '\\':
+            value.append(QStringLiteral("\\\\"));
+            break;
+        case '\n':
+            value.append(QStringLiteral("\\n"));
+            break;
+        case '\t':
+            value.append(QStringLiteral("\\t"));
+            break;
+        case '\r':
+            value.append(QStringLiteral("\\r"));
+            break;
+        default:
+            value.append(c);
+            break;
         }
     }
     return value;

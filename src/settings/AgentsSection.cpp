@@ -23,9 +23,10 @@ AgentsSection::AgentsSection(ClaudeStore& claude, QWidget* parent)
     }
     m_error = Form::errorCaption();
     attach(m_error);
-    setFooter(QStringLiteral("Connecting adds a few hooks to the agent's own settings file and keeps a backup. "
-                             "Sessions already running pick them up when they restart. Codex asks you to "
-                             "approve new hooks once with /hooks."));
+    setFooter(
+        QStringLiteral("Connecting adds a few hooks to the agent's own settings file and keeps a backup. "
+                       "Sessions already running pick them up when they restart. Codex asks you to "
+                       "approve new hooks once with /hooks."));
     refresh();
     connect(&m_claude, &ClaudeStore::connectedAgentsChanged, this, &AgentsSection::refresh);
     connect(&m_claude, &ClaudeStore::heardFromChanged, this, &AgentsSection::refresh);

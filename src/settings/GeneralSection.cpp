@@ -12,7 +12,8 @@
 #include <QSettings>
 #include <QSignalBlocker>
 
-GeneralSection::GeneralSection(LoginItem& login, Prefs& prefs, std::function<void()> playCopySound, QWidget* parent)
+GeneralSection::GeneralSection(LoginItem& login, Prefs& prefs, std::function<void()> playCopySound,
+                               QWidget* parent)
     : FormSection(QString(), parent), m_loginItem(login), m_prefs(prefs),
       m_playCopySound(std::move(playCopySound)), m_sound(Sounds::copyStyle())
 {

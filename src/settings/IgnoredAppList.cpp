@@ -14,7 +14,8 @@ constexpr int kGap = 8;
 constexpr int kMinus = 16;
 } // namespace
 
-IgnoredAppList::IgnoredAppList(ClipboardPrivacy& privacy, QWidget* parent) : QWidget(parent), m_privacy(privacy)
+IgnoredAppList::IgnoredAppList(ClipboardPrivacy& privacy, QWidget* parent)
+    : QWidget(parent), m_privacy(privacy)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -80,9 +81,10 @@ bool IgnoredAppList::event(QEvent* event)
             event->ignore();
             return true;
         }
-        QToolTip::showText(help->globalPos(),
-                           QStringLiteral("Record copies from %1 again").arg(m_privacy.ignored().at(index).name), this,
-                           minusRect(index).adjusted(-4, -4, 4, 4));
+        QToolTip::showText(
+            help->globalPos(),
+            QStringLiteral("Record copies from %1 again").arg(m_privacy.ignored().at(index).name), this,
+            minusRect(index).adjusted(-4, -4, 4, 4));
         return true;
     }
     return QWidget::event(event);
@@ -104,11 +106,13 @@ void IgnoredAppList::paintEvent(QPaintEvent*)
         if (!app.icon.isNull())
             app.icon.paint(&painter, icon);
         else
-            painter.drawPixmap(icon, Icon::render(QStringLiteral("app.dashed"), iconSide, secondary, devicePixelRatioF()));
+            painter.drawPixmap(
+                icon, Icon::render(QStringLiteral("app.dashed"), iconSide, secondary, devicePixelRatioF()));
 
         const QRect minus = minusRect(i);
         const QColor minusColor = i == m_pressed ? text : i == m_hovered ? text.lighter(130) : secondary;
-        painter.drawPixmap(minus, Icon::render(QStringLiteral("minus.circle"), kMinus, minusColor, devicePixelRatioF()));
+        painter.drawPixmap(
+            minus, Icon::render(QStringLiteral("minus.circle"), kMinus, minusColor, devicePixelRatioF()));
 
         const QRect line(0, i * rowHeight, width(), rowHeight);
         const QRect label(minus.left() - kGap - ignoredWidth, line.top(), ignoredWidth, line.height());
@@ -118,7 +122,8 @@ void IgnoredAppList::paintEvent(QPaintEvent*)
         const int nameLeft = icon.right() + 1 + kGap;
         const QRect name(nameLeft, line.top(), std::max(0, label.left() - kGap - nameLeft), line.height());
         painter.setPen(text);
-        painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(app.name, Qt::ElideRight, name.width()));
+        painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
+                         metrics.elidedText(app.name, Qt::ElideRight, name.width()));
     }
 }
 

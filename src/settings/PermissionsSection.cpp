@@ -14,13 +14,13 @@ PermissionsSection::PermissionsSection(ScreenCapture& capture, QWidget* parent)
                       m_capture.hasAccessSettings(), &m_screenOpen));
     connect(m_screenOpen, &QPushButton::clicked, this, [this] { m_capture.openAccessSettings(); });
     // The music players answer over D-Bus, which asks for no permission: nothing to show or open.
-    addRow(permission(QStringLiteral("Automation"), QStringLiteral("Now playing from Spotify and Music"), false,
-                      false, &m_automationOpen));
+    addRow(permission(QStringLiteral("Automation"), QStringLiteral("Now playing from Spotify and Music"),
+                      false, false, &m_automationOpen));
     reread();
 }
 
-QWidget* PermissionsSection::permission(const QString& title, const QString& detail, bool hasStatus, bool hasPage,
-                                        QPushButton** open)
+QWidget* PermissionsSection::permission(const QString& title, const QString& detail, bool hasStatus,
+                                        bool hasPage, QPushButton** open)
 {
     auto* trailing = new QWidget;
     auto* layout = new QHBoxLayout(trailing);

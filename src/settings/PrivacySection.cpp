@@ -58,14 +58,16 @@ PrivacySection::PrivacySection(ClipboardPrivacy& privacy, QWidget* parent)
     addLayout->addStretch(1);
     addRow(addRowWidget);
 
-    setFooter(QStringLiteral("Everything in Kestrum stays on this computer. There's no account and nothing is "
-                             "uploaded. For ignored apps, Kestrum goes by the app in front when you copy."));
+    setFooter(
+        QStringLiteral("Everything in Kestrum stays on this computer. There's no account and nothing is "
+                       "uploaded. For ignored apps, Kestrum goes by the app in front when you copy."));
 }
 
 QString PrivacySection::passwordManagersHelp()
 {
-    return QStringLiteral("1Password, Bitwarden, Passwords and Keys, KWalletManager, KeePassXC, LastPass, Dashlane, "
-                          "Enpass and Proton Pass");
+    return QStringLiteral(
+        "1Password, Bitwarden, Passwords and Keys, KWalletManager, KeePassXC, LastPass, Dashlane, "
+        "Enpass and Proton Pass");
 }
 
 void PrivacySection::rebuildMenu()

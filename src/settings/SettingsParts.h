@@ -30,8 +30,8 @@ struct SettingsParts
     LoginItem& loginItem;
 
     // Stand-ins for tests; none: the real thing.
-    std::function<void()> playCopySound = {};                 // Sounds::grab(), from its start
-    std::function<bool(const QUrl&)> openUrl = {};            // the desktop's browser and mail program
-    std::optional<QString> website = std::nullopt;            // the build's KESTRUM_WEBSITE
-    std::optional<QString> supportMail = std::nullopt;        // the build's KESTRUM_SUPPORT_MAIL
+    std::function<void()> playCopySound = {};          // Sounds::grab(), from its start
+    std::function<bool(const QUrl&)> openUrl = {};     // the desktop's browser and mail program
+    std::optional<QString> website = std::nullopt;     // the build's KESTRUM_WEBSITE
+    std::optional<QString> supportMail = std::nullopt; // the build's KESTRUM_SUPPORT_MAIL
 };

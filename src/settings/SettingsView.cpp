@@ -41,8 +41,8 @@ SettingsView::SettingsView(const SettingsParts& parts, QWidget* parent) : QScrol
     m_permissions = new PermissionsSection(parts.screenCapture, form);
     layout->addWidget(m_permissions);
     m_updates = new UpdatesSection(parts.updater, parts.website.value_or(UpdatesSection::buildWebsite()),
-                                   parts.supportMail.value_or(UpdatesSection::buildSupportMail()), parts.openUrl,
-                                   form);
+                                   parts.supportMail.value_or(UpdatesSection::buildSupportMail()),
+                                   parts.openUrl, form);
     layout->addWidget(m_updates);
     layout->addStretch(1);
     setWidget(form);

@@ -33,16 +33,21 @@ bool isModifierKey(int key)
 Qt::KeyboardModifiers modifierOf(int key)
 {
     switch (key) {
-    case Qt::Key_Control: return Qt::ControlModifier;
-    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return Qt::AltModifier;
+    case Qt::Key_AltGr:
+        return Qt::AltModifier;
     case Qt::Key_Meta:
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R: return Qt::MetaModifier;
-    default: return Qt::NoModifier;
+    case Qt::Key_Hyper_R:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
     }
 }
 
@@ -125,7 +130,8 @@ void ShortcutRecorder::display(const QString& text)
 void ShortcutRecorder::store(std::optional<QKeyCombination> combination)
 {
     QSettings().setValue(HotKeys::settingsKey(m_name),
-                         combination ? QKeySequence(*combination).toString(QKeySequence::PortableText) : QString());
+                         combination ? QKeySequence(*combination).toString(QKeySequence::PortableText)
+                                     : QString());
     m_keys.reload();
     showStored();
     Q_EMIT recorded();

@@ -17,7 +17,8 @@ TabsTable::TabsTable(TabPrefs& prefs, QWidget* parent) : QWidget(parent), m_pref
     m_grid->setHorizontalSpacing(18);
     m_grid->setVerticalSpacing(10);
 
-    const QStringList headers{QString(), QStringLiteral("Show"), QStringLiteral("Live"), QStringLiteral("Alerts")};
+    const QStringList headers{QString(), QStringLiteral("Show"), QStringLiteral("Live"),
+                              QStringLiteral("Alerts")};
     for (int column = 1; column < headers.size(); ++column) {
         QLabel* header = Form::caption(headers.at(column), this);
         header->setWordWrap(false);
@@ -58,27 +59,36 @@ TabsTable::TabsTable(TabPrefs& prefs, QWidget* parent) : QWidget(parent), m_pref
 
 QString TabsTable::note()
 {
-    return QStringLiteral("Live: the tab can take over the notch while something runs. Alerts: the tab can pop "
-                          "up a message. Hiding a tab turns both off.");
+    return QStringLiteral(
+        "Live: the tab can take over the notch while something runs. Alerts: the tab can pop "
+        "up a message. Hiding a tab turns both off.");
 }
 
 QString TabsTable::liveHelp(NotchTab tab)
 {
     switch (tab) {
-    case NotchTab::home: return QStringLiteral("Song artwork and level bars while music plays");
-    case NotchTab::focus: return QStringLiteral("The timer while a session runs");
-    case NotchTab::claude: return QStringLiteral("What your coding agent is doing while it works");
-    default: return {};
+    case NotchTab::home:
+        return QStringLiteral("Song artwork and level bars while music plays");
+    case NotchTab::focus:
+        return QStringLiteral("The timer while a session runs");
+    case NotchTab::claude:
+        return QStringLiteral("What your coding agent is doing while it works");
+    default:
+        return {};
     }
 }
 
 QString TabsTable::alertsHelp(NotchTab tab)
 {
     switch (tab) {
-    case NotchTab::shelf: return QStringLiteral("New screenshots and finished downloads");
-    case NotchTab::focus: return QStringLiteral("A chime when a session or break ends");
-    case NotchTab::claude: return QStringLiteral("Permission requests, and when an agent finishes");
-    default: return {};
+    case NotchTab::shelf:
+        return QStringLiteral("New screenshots and finished downloads");
+    case NotchTab::focus:
+        return QStringLiteral("A chime when a session or break ends");
+    case NotchTab::claude:
+        return QStringLiteral("Permission requests, and when an agent finishes");
+    default:
+        return {};
     }
 }
 
@@ -92,7 +102,8 @@ QLabel* TabsTable::dash(NotchTab tab, Column column) const
     return m_dashes.value(key(tab, column));
 }
 
-QWidget* TabsTable::cell(NotchTab tab, Column column, bool has, const QString& help, std::function<void(bool)> set)
+QWidget* TabsTable::cell(NotchTab tab, Column column, bool has, const QString& help,
+                         std::function<void(bool)> set)
 {
     if (!has) {
         auto* dash = new QLabel(QStringLiteral("\u2013"), this);
@@ -103,8 +114,8 @@ QWidget* TabsTable::cell(NotchTab tab, Column column, bool has, const QString& h
     }
     auto* box = new QCheckBox(this);
     box->setToolTip(help);
-    box->setAccessibleName(NotchTabs::title(tab) + (column == Column::live ? QStringLiteral(": Live")
-                                                                           : QStringLiteral(": Alerts")));
+    box->setAccessibleName(NotchTabs::title(tab) +
+                           (column == Column::live ? QStringLiteral(": Live") : QStringLiteral(": Alerts")));
     connect(box, &QCheckBox::clicked, this, std::move(set));
     m_boxes.insert(key(tab, column), box);
     return box;

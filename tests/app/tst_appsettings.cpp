@@ -31,8 +31,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -49,15 +49,17 @@ QPoint centreOf(const QWidget& widget)
 
 bool focusWindow(uint32_t window)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}) == 0;
+    return QProcess::execute(
+               QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}) == 0;
 }
 
 bool clickAt(QPoint point, int button)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                              QStringLiteral("click"), QString::number(button)}) == 0;
+                             {QStringLiteral("mousemove"), QString::number(point.x()),
+                              QString::number(point.y()), QStringLiteral("click"),
+                              QString::number(button)}) == 0;
 }
 
 // Long enough for a key that would do something to have done it; used only to show that none did.
@@ -68,8 +70,8 @@ void settle()
 
 void installApplication(const QString& id, const QByteArray& name)
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/applications");
     QDir().mkpath(folder);
     const QString icon = folder + QLatin1Char('/') + id + QStringLiteral(".png");
     QImage picture(32, 32, QImage::Format_ARGB32);
@@ -83,8 +85,8 @@ void installApplication(const QString& id, const QByteArray& name)
     }
     QVERIFY(picture.save(icon));
     QVERIFY(TestFiles::write(folder + QLatin1Char('/') + id + QStringLiteral(".desktop"),
-                             "[Desktop Entry]\nType=Application\nName=" + name + "\nIcon=" + QFile::encodeName(icon) +
-                                 "\nExec=true\n"));
+                             "[Desktop Entry]\nType=Application\nName=" + name +
+                                 "\nIcon=" + QFile::encodeName(icon) + "\nExec=true\n"));
 }
 
 } // namespace
@@ -304,9 +306,10 @@ private Q_SLOTS:
         QTRY_VERIFY(TestFiles::exists(XdgLoginItem::path()));
         QVERIFY(login.isChecked());
         const QByteArray entry = TestFiles::read(XdgLoginItem::path());
-        QVERIFY2(entry.contains("\nExec=" + XdgLoginItem::execValue(QCoreApplication::applicationFilePath()).toUtf8() +
-                                "\n"),
-                 entry.constData());
+        QVERIFY2(
+            entry.contains(
+                "\nExec=" + XdgLoginItem::execValue(QCoreApplication::applicationFilePath()).toUtf8() + "\n"),
+            entry.constData());
         QVERIFY(entry.contains("\nType=Application\n"));
         clickOn(login);
         QTRY_VERIFY(!TestFiles::exists(XdgLoginItem::path()));
@@ -325,7 +328,8 @@ private Q_SLOTS:
         QLabel& message = view().general().loginErrorText();
         clickOn(login);
         QTRY_VERIFY(message.isVisible());
-        QVERIFY2(message.text().startsWith(QStringLiteral("The system didn't allow it: ")), qPrintable(message.text()));
+        QVERIFY2(message.text().startsWith(QStringLiteral("The system didn't allow it: ")),
+                 qPrintable(message.text()));
         QVERIFY(message.text().size() > QStringLiteral("The system didn't allow it: ").size());
         QVERIFY(!login.isChecked());
         shot(QStringLiteral("settings-login-error.png"));
@@ -361,13 +365,15 @@ private Q_SLOTS:
         ClaudeStore& claude = m_app->claude();
         claude.connectAgent(Agent::claude);
         claude.connectAgent(Agent::codex);
-        claude.receiveEvent({{"session_id", "s1"}, {"hook_event_name", "SessionStart"}}, std::nullopt, Agent::claude);
+        claude.receiveEvent({{"session_id", "s1"}, {"hook_event_name", "SessionStart"}}, std::nullopt,
+                            Agent::claude);
         front();
         AgentsSection& agents = view().agents();
         QTRY_COMPARE(agents.subtitleLabel(Agent::claude)->text(),
                      QStringLiteral("Connected \u00b7 Status, alerts, and Allow or Deny from the notch"));
         QCOMPARE(agents.subtitleLabel(Agent::codex)->text(),
-                 QStringLiteral("Trust Kestrum's hooks to finish. Type /hooks in Codex, then start a new session."));
+                 QStringLiteral(
+                     "Trust Kestrum's hooks to finish. Type /hooks in Codex, then start a new session."));
         QCOMPARE(agents.button(Agent::claude)->text(), QStringLiteral("Disconnect"));
         scrollTo(agents);
         shot(QStringLiteral("settings-agents.png"));

@@ -25,7 +25,8 @@ bool save(const QString& path, const QByteArray& bytes, QString* error)
 
 QString autostart()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }
 
 // The Exec value as a desktop would turn it into an argument list: the value escapes first,
@@ -36,7 +37,9 @@ QStringList argumentsOf(const QString& value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value.at(++i);
-            unescaped.append(next == QLatin1Char('n') ? QChar('\n') : next == QLatin1Char('t') ? QChar('\t') : next);
+            unescaped.append(next == QLatin1Char('n')   ? QChar('\n')
+                             : next == QLatin1Char('t') ? QChar('\t')
+                                                        : next);
         } else {
             unescaped.append(value.at(i));
         }
@@ -52,7 +55,8 @@ QStringList argumentsOf(const QString& value)
         } else if (c == QLatin1Char('"')) {
             quoted = !quoted;
             started = true;
-        } else if (c == QLatin1Char('%') && i + 1 < unescaped.size() && unescaped.at(i + 1) == QLatin1Char('%')) {
+        } else if (c == QLatin1Char('%') && i + 1 < unescaped.size() &&
+                   unescaped.at(i + 1) == QLatin1Char('%')) {
             current.append(c);
             ++i;
         } else if (c == QLatin1Char(' ') && !quoted) {
@@ -82,16 +86,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/usr/bin/kestrum" << "/usr/bin/kestrum";
-        QTest::newRow("a space") << "/opt/My Apps/kestrum" << "\"/opt/My Apps/kestrum\"";
-        QTest::newRow("a percent sign") << "/opt/100%/kestrum" << "/opt/100%%/kestrum";
-        QTest::newRow("a dollar sign") << "/opt/$HOME/kestrum" << "\"/opt/\\\\$HOME/kestrum\"";
-        QTest::newRow("a double quote") << "/opt/a\"b/kestrum" << "\"/opt/a\\\\\"b/kestrum\"";
-        QTest::newRow("a backslash") << "/opt/a\\b/kestrum" << "\"/opt/a\\\\\\\\b/kestrum\"";
-        QTest::newRow("a backtick") << "/opt/`id`/kestrum" << "\"/opt/\\\\`id\\\\`/kestrum\"";
+        QTest::newRow("plain") << "/usr/bin/kestrum"
+                               << "/usr/bin/kestrum";
+        QTest::newRow("a space") << "/opt/My Apps/kestrum"
+                                 << "\"/opt/My Apps/kestrum\"";
+        QTest::newRow("a percent sign") << "/opt/100%/kestrum"
+                                        << "/opt/100%%/kestrum";
+        QTest::newRow("a dollar sign") << "/opt/$HOME/kestrum"
+                                       << "\"/opt/\\\\$HOME/kestrum\"";
+        QTest::newRow("a double quote") << "/opt/a\"b/kestrum"
+                                        << "\"/opt/a\\\\\"b/kestrum\"";
+        QTest::newRow("a backslash") << "/opt/a\\b/kestrum"
+                                     << "\"/opt/a\\\\\\\\b/kestrum\"";
+        QTest::newRow("a backtick") << "/opt/`id`/kestrum"
+                                    << "\"/opt/\\\\`id\\\\`/kestrum\"";
         QTest::newRow("all of them") << "/home/me/My $\"Apps\" 50%/kestrum"
                                      << "\"/home/me/My \\\\$\\\\\"Apps\\\\\" 50%%/kestrum\"";
-        QTest::newRow("a line break") << "/opt/a\nExec=/bin/evil/kestrum" << "\"/opt/a\\nExec=/bin/evil/kestrum\"";
+        QTest::newRow("a line break") << "/opt/a\nExec=/bin/evil/kestrum"
+                                      << "\"/opt/a\\nExec=/bin/evil/kestrum\"";
     }
     void execValues()
     {
@@ -109,8 +121,9 @@ private Q_SLOTS:
         QCOMPARE(XdgLoginItem::path(), autostart() + QStringLiteral("/kestrum.desktop"));
         QCOMPARE(item.setEnabled(true), std::nullopt);
         QVERIFY(item.enabled());
-        QCOMPARE(TestFiles::read(XdgLoginItem::path()),
-                 QByteArray("[Desktop Entry]\nType=Application\nName=Kestrum\nExec=\"/opt/My Apps/kestrum\"\n"));
+        QCOMPARE(
+            TestFiles::read(XdgLoginItem::path()),
+            QByteArray("[Desktop Entry]\nType=Application\nName=Kestrum\nExec=\"/opt/My Apps/kestrum\"\n"));
         // Turning it on again writes the same file.
         QCOMPARE(item.setEnabled(true), std::nullopt);
         QCOMPARE(QDir(autostart()).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrum.desktop"});
@@ -133,8 +146,9 @@ private Q_SLOTS:
     void anEntrySwitchedOffIsOff()
     {
         QVERIFY(QDir().mkpath(autostart()));
-        QVERIFY(TestFiles::write(XdgLoginItem::path(),
-                                 "[Desktop Entry]\nType=Application\nName=Kestrum\nExec=kestrum\nHidden=true\n"));
+        QVERIFY(
+            TestFiles::write(XdgLoginItem::path(),
+                             "[Desktop Entry]\nType=Application\nName=Kestrum\nExec=kestrum\nHidden=true\n"));
         XdgLoginItem item(save, QStringLiteral("/usr/bin/kestrum"));
         QVERIFY(!item.enabled());
         // On replaces it with an entry that is on.

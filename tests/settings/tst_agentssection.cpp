@@ -20,8 +20,8 @@ void click(QPushButton* button)
 // A hook call from the agent, as its first session makes it.
 void post(ClaudeStoreHarness& agents, Agent agent)
 {
-    agents.event(QStringLiteral("s-%1").arg(Agents::rawValue(agent)), "SessionStart", nlohmann::json::object(),
-                 std::nullopt, agent);
+    agents.event(QStringLiteral("s-%1").arg(Agents::rawValue(agent)), "SessionStart",
+                 nlohmann::json::object(), std::nullopt, agent);
 }
 
 // The section's red texts that show.
@@ -66,10 +66,11 @@ private Q_SLOTS:
             QCOMPARE(section.button(agent)->text(), QStringLiteral("Connect"));
         }
         QCOMPARE(redLines(section), 0);
-        QCOMPARE(section.footer()->text(),
-                 QStringLiteral("Connecting adds a few hooks to the agent's own settings file and keeps a "
-                                "backup. Sessions already running pick them up when they restart. Codex asks you "
-                                "to approve new hooks once with /hooks."));
+        QCOMPARE(
+            section.footer()->text(),
+            QStringLiteral("Connecting adds a few hooks to the agent's own settings file and keeps a "
+                           "backup. Sessions already running pick them up when they restart. Codex asks you "
+                           "to approve new hooks once with /hooks."));
         // An agent installed while the window was away is found when it shows again.
         QVERIFY(QDir().mkpath(Agents::home() + QStringLiteral("/.gemini/config")));
         section.hide();
@@ -83,14 +84,16 @@ private Q_SLOTS:
         QTest::addColumn<Agent>("agent");
         QTest::addColumn<QString>("waiting");
         QTest::addColumn<QString>("ready");
-        QTest::newRow("Codex") << Agent::codex
-                               << "Trust Kestrum's hooks to finish. Type /hooks in Codex, then start a new session."
-                               << "Connected \u00b7 Status, alerts, and Allow or Deny from the notch";
-        QTest::newRow("Cursor") << Agent::cursor << "Shows up at the next session. Restart any that were already open."
-                                << "Connected \u00b7 Status and alerts. Cursor keeps its own permission prompts";
-        QTest::newRow("Claude Code")
-            << Agent::claude << "Shows up at the next session. Restart any that were already open."
+        QTest::newRow("Codex")
+            << Agent::codex
+            << "Trust Kestrum's hooks to finish. Type /hooks in Codex, then start a new session."
             << "Connected \u00b7 Status, alerts, and Allow or Deny from the notch";
+        QTest::newRow("Cursor")
+            << Agent::cursor << "Shows up at the next session. Restart any that were already open."
+            << "Connected \u00b7 Status and alerts. Cursor keeps its own permission prompts";
+        QTest::newRow("Claude Code") << Agent::claude
+                                     << "Shows up at the next session. Restart any that were already open."
+                                     << "Connected \u00b7 Status, alerts, and Allow or Deny from the notch";
     }
     void connectingFollowsTheSetUp()
     {
@@ -127,12 +130,14 @@ private Q_SLOTS:
         click(section.button(Agent::codex));
         QCOMPARE(redLines(section), 1);
         QVERIFY(section.errorText().isVisible());
-        QCOMPARE(section.errorText().text(), QStringLiteral("~/.codex/hooks.json isn't valid JSON, so Kestrum left it alone."));
+        QCOMPARE(section.errorText().text(),
+                 QStringLiteral("~/.codex/hooks.json isn't valid JSON, so Kestrum left it alone."));
         // Under the last row, whichever agent it came from.
         QVERIFY(section.errorText().mapTo(&section, QPoint()).y() >
                 section.button(Agent::cursor)->mapTo(&section, QPoint()).y());
         QCOMPARE(section.button(Agent::codex)->text(), QStringLiteral("Connect"));
-        QCOMPARE(TestFiles::read(Agents::home() + QStringLiteral("/.codex/hooks.json")), QByteArray("{ not json"));
+        QCOMPARE(TestFiles::read(Agents::home() + QStringLiteral("/.codex/hooks.json")),
+                 QByteArray("{ not json"));
 
         // Another agent's connect that succeeds clears it.
         click(section.button(Agent::cursor));

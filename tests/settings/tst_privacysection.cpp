@@ -21,11 +21,13 @@ namespace {
 
 QString applications()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/applications");
 }
 
 // A desktop file at `path`; an icon of its own file when `withIcon`.
-void writeDesktopFile(const QString& path, const QByteArray& type, const QByteArray& name, bool withIcon = true)
+void writeDesktopFile(const QString& path, const QByteArray& type, const QByteArray& name,
+                      bool withIcon = true)
 {
     QDir().mkpath(QFileInfo(path).path());
     QByteArray icon;
@@ -69,8 +71,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        writeDesktopFile(applications() + QStringLiteral("/org.example.Editor.desktop"), "Application", "Editor");
-        writeDesktopFile(applications() + QStringLiteral("/org.example.Notes.desktop"), "Application", "Notes");
+        writeDesktopFile(applications() + QStringLiteral("/org.example.Editor.desktop"), "Application",
+                         "Editor");
+        writeDesktopFile(applications() + QStringLiteral("/org.example.Notes.desktop"), "Application",
+                         "Notes");
         writeDesktopFile(applications() + QStringLiteral("/org.example.Chat.desktop"), "Application", "Chat");
     }
     void init()
@@ -88,14 +92,16 @@ private Q_SLOTS:
         QVERIFY(section.pauseToggle().isVisible());
         QVERIFY(!section.pauseToggle().isChecked());
         QCOMPARE(section.passwordManagers().text(), QStringLiteral("Always ignored"));
-        QCOMPARE(section.passwordManagers().parentWidget()->toolTip(),
-                 QStringLiteral("1Password, Bitwarden, Passwords and Keys, KWalletManager, KeePassXC, LastPass, "
-                                "Dashlane, Enpass and Proton Pass"));
+        QCOMPARE(
+            section.passwordManagers().parentWidget()->toolTip(),
+            QStringLiteral("1Password, Bitwarden, Passwords and Keys, KWalletManager, KeePassXC, LastPass, "
+                           "Dashlane, Enpass and Proton Pass"));
         QVERIFY(!section.ignoredList().isVisible());
         QCOMPARE(section.addButton().text(), QStringLiteral("Ignore copies from an app…"));
-        QCOMPARE(section.footer()->text(),
-                 QStringLiteral("Everything in Kestrum stays on this computer. There's no account and nothing is "
-                                "uploaded. For ignored apps, Kestrum goes by the app in front when you copy."));
+        QCOMPARE(
+            section.footer()->text(),
+            QStringLiteral("Everything in Kestrum stays on this computer. There's no account and nothing is "
+                           "uploaded. For ignored apps, Kestrum goes by the app in front when you copy."));
         // No other application runs: the menu has only its last two items.
         Q_EMIT section.addMenu().aboutToShow();
         QCOMPARE(actionTitles(section.addMenu()), (QStringList{"-", "Choose from Applications…"}));
@@ -122,7 +128,8 @@ private Q_SLOTS:
         PrivacySection section(privacy);
         section.show();
         Q_EMIT section.addMenu().aboutToShow();
-        QCOMPARE(actionTitles(section.addMenu()), (QStringList{"Editor", "Notes", "-", "Choose from Applications…"}));
+        QCOMPARE(actionTitles(section.addMenu()),
+                 (QStringList{"Editor", "Notes", "-", "Choose from Applications…"}));
         section.addMenu().actions().at(1)->trigger();
         QCOMPARE(ids(privacy.ignored()), QStringList{"org.example.Notes"});
         QTRY_VERIFY(section.ignoredList().isVisible());
@@ -159,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(notes, QColor(Qt::darkCyan));
 
         // The tooltip names the row's application.
-        QHelpEvent help(QEvent::ToolTip, list.minusRect(0).center(), list.mapToGlobal(list.minusRect(0).center()));
+        QHelpEvent help(QEvent::ToolTip, list.minusRect(0).center(),
+                        list.mapToGlobal(list.minusRect(0).center()));
         QCoreApplication::sendEvent(&list, &help);
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("Record copies from Notes again"));
 

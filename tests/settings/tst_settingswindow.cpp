@@ -3,10 +3,10 @@
 #include "core/Sounds.h"
 #include "settings/AgentsSection.h"
 #include "settings/Form.h"
-#include "settings/PrivacySection.h"
-#include "settings/ShortcutsSection.h"
 #include "settings/GeneralSection.h"
 #include "settings/PermissionsSection.h"
+#include "settings/PrivacySection.h"
+#include "settings/ShortcutsSection.h"
 #include "settings/UpdatesSection.h"
 #include "ui/Icon.h"
 
@@ -152,9 +152,10 @@ private Q_SLOTS:
         SettingsHarness harness;
         SettingsView& view = harness.view();
         const QList<FormSection*> sections{&view.general(),   &view.tabsSection(), &view.privacy(),
-                                       &view.shortcuts(), &view.agents(),      &view.permissions(),
-                                       &view.updates()};
-        const QStringList headers{QString(), "Tabs", "Privacy", "Shortcuts", "AI agents", "Permissions", QString()};
+                                           &view.shortcuts(), &view.agents(),      &view.permissions(),
+                                           &view.updates()};
+        const QStringList headers{QString(),   "Tabs",        "Privacy", "Shortcuts",
+                                  "AI agents", "Permissions", QString()};
         int y = -1;
         for (int i = 0; i < sections.size(); ++i) {
             FormSection* section = sections.at(i);
@@ -192,8 +193,9 @@ private Q_SLOTS:
         harness.login.refusal = QStringLiteral("Not a directory");
         harness.login.on = false;
         // The desktop's answer changes its status after the refusal, as a pending approval would.
-        QObject::connect(&general.loginToggle(), &QCheckBox::clicked, &general,
-                         [&harness, reportsOn] { harness.login.on = reportsOn; }, Qt::QueuedConnection);
+        QObject::connect(
+            &general.loginToggle(), &QCheckBox::clicked, &general,
+            [&harness, reportsOn] { harness.login.on = reportsOn; }, Qt::QueuedConnection);
 
         click(general.loginToggle());
         QCOMPARE(harness.login.asked, QList<bool>{true});
@@ -261,7 +263,8 @@ private Q_SLOTS:
         QCOMPARE(picker.itemText(0), QStringLiteral("Grab"));
         QCOMPARE(picker.itemText(1), QStringLiteral("Off"));
         choose(picker, chosen);
-        QCOMPARE(QSettings().value(QStringLiteral("sound.copy.style")).toString(), written.isEmpty() ? stored : written);
+        QCOMPARE(QSettings().value(QStringLiteral("sound.copy.style")).toString(),
+                 written.isEmpty() ? stored : written);
         QCOMPARE(harness.copySounds, sounds);
         QCOMPARE(Sounds::copyStyle(), chosen == 0 ? CopySound::grab : CopySound::off);
     }
@@ -317,7 +320,8 @@ private Q_SLOTS:
         QVERIFY(green);
 
         QCOMPARE(section.screenOpen().isEnabled(), page);
-        QCOMPARE(section.screenOpen().toolTip(), page ? QString() : QStringLiteral("Nothing to set on this desktop"));
+        QCOMPARE(section.screenOpen().toolTip(),
+                 page ? QString() : QStringLiteral("Nothing to set on this desktop"));
         QVERIFY(!section.automationOpen().isEnabled());
         QCOMPARE(section.automationOpen().toolTip(), QStringLiteral("Nothing to set on this desktop"));
         click(section.screenOpen());
@@ -375,7 +379,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("website");
         QTest::addColumn<QString>("mail");
-        QTest::newRow("both") << "https://kestrum.example/app" << "help@kestrum.example";
+        QTest::newRow("both") << "https://kestrum.example/app"
+                              << "help@kestrum.example";
         QTest::newRow("only mail") << QString() << "help@kestrum.example";
         QTest::newRow("none") << QString() << QString();
     }

@@ -75,18 +75,19 @@ private Q_SLOTS:
         }
         QCOMPARE(titles, (QStringList{"Open or close the notch", "Clipboard history", "Note", "Add a task",
                                       "Start or pause focus", "Pick a color", "Keep awake for an hour",
-                                      "Screenshot an area", "Screenshot a window", "Screenshot the full screen",
-                                      "Open tab 1"}));
+                                      "Screenshot an area", "Screenshot a window",
+                                      "Screenshot the full screen", "Open tab 1"}));
         QCOMPARE(shown, (QStringList{"Ctrl+Alt+Space", "Ctrl+Alt+V", "Ctrl+Alt+N", "Ctrl+Alt+T", "Ctrl+Alt+F",
                                      "Ctrl+Alt+C", "Ctrl+Alt+K", "Alt+Super+4", "Alt+Super+5", "Alt+Super+3",
                                      "Ctrl+Alt+1"}));
         QCOMPARE(ShortcutsSection::tabsCaption(),
                  QStringLiteral("Tabs 2 to 9 follow the same pattern (Ctrl+Alt+2 \u2026 Ctrl+Alt+9)."));
         QCOMPARE(section.footer()->text(),
-                 QStringLiteral("In the open notch: Ctrl+1\u20139 switch tabs, Ctrl+P pins, Esc closes. "
-                                "Clipboard: \u2191\u2193 and Return copy, Alt+1\u20139 copy a row, Ctrl+S stars. "
-                                "Tasks: \u2191\u2193, Space ticks off. Shelf: \u2190\u2192, Space previews, Return "
-                                "opens, Delete removes. Screenshots go to the Shelf, never the clipboard."));
+                 QStringLiteral(
+                     "In the open notch: Ctrl+1\u20139 switch tabs, Ctrl+P pins, Esc closes. "
+                     "Clipboard: \u2191\u2193 and Return copy, Alt+1\u20139 copy a row, Ctrl+S stars. "
+                     "Tasks: \u2191\u2193, Space ticks off. Shelf: \u2190\u2192, Space previews, Return "
+                     "opens, Delete removes. Screenshots go to the Shelf, never the clipboard."));
         for (ShortcutRecorder* recorder : section.recorders())
             QVERIFY(section.problem(recorder->name().stored)->isHidden());
     }
@@ -104,8 +105,10 @@ private Q_SLOTS:
                                            << int(Qt::AltModifier | Qt::MetaModifier) << "Meta+Alt+Space"
                                            << "Alt+Super+Space";
         QTest::newRow("tab 1") << "openTab1" << int(Qt::Key_7) << int(Qt::ControlModifier | Qt::MetaModifier)
-                               << "Meta+Ctrl+7" << "Ctrl+Super+7";
-        QTest::newRow("an F-key alone") << "addTask" << int(Qt::Key_F8) << 0 << "F8" << "F8";
+                               << "Meta+Ctrl+7"
+                               << "Ctrl+Super+7";
+        QTest::newRow("an F-key alone") << "addTask" << int(Qt::Key_F8) << 0 << "F8"
+                                        << "F8";
     }
     void recordingWorksAtOnceAndOnlyForItsShortcut()
     {
@@ -168,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(problem->text(), QStringLiteral("A shortcut needs Ctrl, Alt or Super, or an F-key."));
         // A proper one afterwards is taken, and the line goes.
         QTest::keyClick(&recorder, Qt::Key_J, kCtrlAlt);
-        QCOMPARE(QSettings().value(QStringLiteral("shortcuts/openNote")).toString(), QStringLiteral("Ctrl+Alt+J"));
+        QCOMPARE(QSettings().value(QStringLiteral("shortcuts/openNote")).toString(),
+                 QStringLiteral("Ctrl+Alt+J"));
         QVERIFY(problem->isHidden());
     }
 
@@ -223,7 +227,8 @@ private Q_SLOTS:
         QVERIFY(problem->isHidden());
         fixture.focus(clipboard);
         QTest::keyClick(&clipboard, Qt::Key_B, kCtrlAlt);
-        QCOMPARE(fixture.keys.availability(QStringLiteral("openClipboard")), HotKeys::Availability::heldElsewhere);
+        QCOMPARE(fixture.keys.availability(QStringLiteral("openClipboard")),
+                 HotKeys::Availability::heldElsewhere);
         QVERIFY(problem->isVisible());
         QCOMPARE(problem->text(), QStringLiteral("Another program uses Ctrl+Alt+B."));
 

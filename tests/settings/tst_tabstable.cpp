@@ -37,7 +37,8 @@ private Q_SLOTS:
             QCOMPARE(show->toolTip(), QStringLiteral("Show the %1 tab").arg(NotchTabs::title(tab)));
             for (Column column : {Column::live, Column::alerts}) {
                 const bool has = column == Column::live ? NotchTabs::hasLive(tab) : NotchTabs::hasAlerts(tab);
-                const QString help = column == Column::live ? TabsTable::liveHelp(tab) : TabsTable::alertsHelp(tab);
+                const QString help =
+                    column == Column::live ? TabsTable::liveHelp(tab) : TabsTable::alertsHelp(tab);
                 QCOMPARE(!help.isEmpty(), has);
                 if (has) {
                     QVERIFY(!table.dash(tab, column));
@@ -46,7 +47,8 @@ private Q_SLOTS:
                 } else {
                     QVERIFY(!table.box(tab, column));
                     QCOMPARE(table.dash(tab, column)->text(), QStringLiteral("\u2013"));
-                    QCOMPARE(table.dash(tab, column)->toolTip(), QStringLiteral("Nothing to show for this tab"));
+                    QCOMPARE(table.dash(tab, column)->toolTip(),
+                             QStringLiteral("Nothing to show for this tab"));
                 }
             }
         }
@@ -82,7 +84,8 @@ private Q_SLOTS:
                 continue;
             QVERIFY(!table.box(tab, Column::show)->isChecked());
             QVERIFY(table.box(tab, Column::show)->isEnabled());
-            QCOMPARE(table.box(tab, Column::show)->toolTip(), QStringLiteral("Show the %1 tab").arg(NotchTabs::title(tab)));
+            QCOMPARE(table.box(tab, Column::show)->toolTip(),
+                     QStringLiteral("Show the %1 tab").arg(NotchTabs::title(tab)));
             // A dash looks the same whether its tab shows or not.
             if (QLabel* dash = table.dash(tab, Column::alerts))
                 QVERIFY(dash->isEnabled());
