@@ -1,7 +1,8 @@
 // Start-up time: from starting the process to its first window being mapped on the X server,
 // Kestrum (its notch panel) beside a minimal Qt program that shows one plain window, in the
 // same run, on the same private X server. Each is started several times; the median and the
-// fastest run are reported.
+// fastest run are reported, with the time each of Kestrum's start-up steps took (from the marks
+// it logs when KESTRUM_STARTUP_TIMES is set).
 #include "PrivateBus.h"
 #include "TestEnvironment.h"
 
@@ -12,6 +13,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <ctime>
+#include <map>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -41,9 +45,37 @@ bool isDock(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, xcb_atom_
     return found;
 }
 
+qint64 monotonicNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Kestrum's own marks ("Kestrum start-up: <step> <ns>"), as milliseconds since `startNs`.
+std::vector<std::pair<std::string, double>> marks(const QByteArray& log, qint64 startNs)
+{
+    std::vector<std::pair<std::string, double>> steps;
+    for (const QByteArray& line : log.split('\n')) {
+        static const QByteArray prefix = "Kestrum start-up: ";
+        if (!line.startsWith(prefix))
+            continue;
+        const qsizetype space = line.lastIndexOf(' ');
+        const std::string step = line.mid(prefix.size(), space - prefix.size()).toStdString();
+        steps.emplace_back(step, double(line.mid(space + 1).toLongLong() - startNs) / 1e6);
+    }
+    return steps;
+}
+
+struct Run
+{
+    double mapped = -1; // ms from the start to the map
+    std::vector<std::pair<std::string, double>> steps;
+};
+
 // Milliseconds from the start of `program` to the map of its first top-level window (a dock
 // window when `dockOnly`); negative when it did not show one in time.
-double timeToMap(xcb_connection_t* c, xcb_window_t root, const QString& program, bool dockOnly)
+Run timeToMap(xcb_connection_t* c, xcb_window_t root, const QString& program, bool dockOnly)
 {
     const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
@@ -53,8 +85,11 @@ double timeToMap(xcb_connection_t* c, xcb_window_t root, const QString& program,
     QProcess process;
     process.setProgram(program);
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRUM_STARTUP_TIMES"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     QElapsedTimer timer;
+    const qint64 startNs = monotonicNs();
     timer.start();
     process.start();
     double mapped = -1;
@@ -75,7 +110,7 @@ double timeToMap(xcb_connection_t* c, xcb_window_t root, const QString& program,
         process.kill();
         process.waitForFinished(5000);
     }
-    return mapped;
+    return {mapped, marks(process.readAllStandardError(), startNs)};
 }
 
 struct Summary
@@ -116,18 +151,37 @@ int main(int argc, char** argv)
     xcb_flush(c);
 
     std::vector<double> kestrum, minimal;
+    std::vector<std::string> order; // Kestrum's steps as the first run marked them
+    std::map<std::string, std::vector<double>> stepTimes; // ms each step took, per run
+    std::vector<double> afterLaunch;                       // from the last mark to the map
     // One start of each first, so both find the shared libraries in the page cache.
     timeToMap(c, root, QStringLiteral(KESTRUM_APP), true);
     timeToMap(c, root, QStringLiteral(MINIMAL_APP), false);
     for (int i = 0; i < runs; ++i) {
-        kestrum.push_back(timeToMap(c, root, QStringLiteral(KESTRUM_APP), true));
-        minimal.push_back(timeToMap(c, root, QStringLiteral(MINIMAL_APP), false));
+        const Run run = timeToMap(c, root, QStringLiteral(KESTRUM_APP), true);
+        kestrum.push_back(run.mapped);
+        double previous = 0;
+        for (const auto& [step, at] : run.steps) {
+            if (!stepTimes.count(step))
+                order.push_back(step);
+            stepTimes[step].push_back(at - previous);
+            previous = at;
+        }
+        if (!run.steps.empty() && run.mapped >= 0)
+            afterLaunch.push_back(run.mapped - run.steps.back().second);
+        minimal.push_back(timeToMap(c, root, QStringLiteral(MINIMAL_APP), false).mapped);
     }
     const Summary k = summarize(kestrum);
     const Summary m = summarize(minimal);
     std::printf("start to first window mapped, %d runs each (median, fastest):\n", runs);
     std::printf("  kestrum (notch panel)      %8.1f ms  %8.1f ms\n", k.median, k.fastest);
     std::printf("  minimal Qt window          %8.1f ms  %8.1f ms\n", m.median, m.fastest);
+    if (m.median > 0)
+        std::printf("  ratio (medians)            %8.2f\n", k.median / m.median);
+    std::printf("\nkestrum's steps (median ms of each; \"main\" is from the start of the process):\n");
+    for (const std::string& step : order)
+        std::printf("  %-46s %7.2f\n", step.c_str(), summarize(stepTimes[step]).median);
+    std::printf("  %-46s %7.2f\n", "event loop until the panel is mapped", summarize(afterLaunch).median);
     xcb_disconnect(c);
     return k.median < 0 || m.median < 0 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/StartupTimes.h"
+
 #include "agents/ClaudeStore.h"
 #include "clipboard/ClipboardPrivacy.h"
 #include "clipboard/ClipboardStore.h"
@@ -46,23 +48,31 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
 {
     Clock& clock = *m_platform.clock;
     m_shelf = std::make_unique<ShelfStore>(clock);
+    StartupTimes::mark("shelf");
     m_privacy = std::make_unique<ClipboardPrivacy>(*m_platform.workspace, clock);
+    StartupTimes::mark("clipboard privacy");
     // An unreadable task file gives an empty list and is kept aside as a backup.
     m_tasks = std::make_unique<TaskStore>(QStringLiteral("tasks.json"));
+    StartupTimes::mark("tasks");
     m_focus = std::make_unique<FocusTimer>(clock);
+    StartupTimes::mark("focus");
     m_music = std::make_unique<NowPlaying>(m_platform.players, ArtworkFetchPolicy{}, clock);
+    StartupTimes::mark("now playing");
     // Starts the loopback listener and brings installed hooks up to date.
     ClaudeStore::Options agents;
     agents.port = m_platform.listenerPort;
     m_claude = std::make_unique<ClaudeStore>(*m_platform.workspace, clock, agents);
+    StartupTimes::mark("agents");
     m_colors = std::make_unique<ColorStore>(m_platform.colorSampler);
     m_awake = std::make_unique<KeepAwake>(m_platform.power, clock);
     m_downloads = std::make_unique<DownloadWatcher>(QString(), clock); // not watching yet
     m_note = std::make_unique<NoteStore>(clock);
     m_prefs = std::make_unique<TabPrefs>();
     m_appPrefs = std::make_unique<Prefs>();
+    StartupTimes::mark("colours, keep-awake, downloads, note, prefs");
     m_updater = std::make_unique<Updater>();
     m_updater->start();
+    StartupTimes::mark("updater");
 }
 
 AppDelegate::~AppDelegate()
@@ -97,6 +107,7 @@ SettingsWindow& AppDelegate::settings()
 void AppDelegate::finishLaunching()
 {
     ClipboardStore& history = clipboard();
+    StartupTimes::mark("clipboard");
     m_notch = std::make_unique<NotchWindowController>(NotchStores{.shelf = m_shelf.get(),
                                                                   .clipboard = &history,
                                                                   .tasks = m_tasks.get(),
@@ -112,6 +123,7 @@ void AppDelegate::finishLaunching()
                                                                   .share = m_platform.share.get(),
                                                                   .preview = m_platform.preview.get()},
                                                       *m_appPrefs, *m_platform.pointer, *m_platform.clock);
+    StartupTimes::mark("notch");
     NotchModel& model = m_notch->model();
     QPointer<AppDelegate> self(this);
     QPointer<NotchModel> notchModel(&model);
@@ -165,11 +177,15 @@ void AppDelegate::finishLaunching()
             m_downloads->stop();
     });
 
+    StartupTimes::mark("screenshots and callbacks");
     m_notch->panel().show();
     m_notch->panel().raise();
+    StartupTimes::mark("panel shown");
     m_notch->startMouseTracking();
     installShortcuts(model, *m_screenshots);
+    StartupTimes::mark("pointer and shortcuts");
     installStatusItem();
+    StartupTimes::mark("tray");
 }
 
 void AppDelegate::willTerminate()

@@ -30,6 +30,8 @@ const char* const kAtomNames[] = {
     "_GTK_APPLICATION_ID",
     "_KDE_NET_WM_DESKTOP_FILE",
     "UTF8_STRING",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
 };
 
 // The source indication of a _NET_ACTIVE_WINDOW request from a pager or task bar: window
@@ -47,7 +49,7 @@ QString withoutDesktopSuffix(const QString& name)
 
 } // namespace
 
-X11Workspace::X11Workspace(Clock& clock, QObject* parent) : Workspace(parent)
+X11Workspace::X11Workspace(Clock& clock, QObject* parent) : Workspace(parent), m_clock(clock)
 {
     static_assert(std::size(kAtomNames) == atomCount);
     if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
@@ -89,7 +91,7 @@ X11Workspace::X11Workspace(Clock& clock, QObject* parent) : Workspace(parent)
     m_active = activeWindow();
     if (m_active)
         m_activeApp = appOf(m_active);
-    m_poll = clock.every(kPollInterval, [this] { refresh(); });
+    followManager();
 }
 
 X11Workspace::~X11Workspace()
@@ -141,6 +143,34 @@ X11Workspace::Window X11Workspace::activeWindow() const
     if (!active.isEmpty())
         return active.first(); // 0 when the window manager says no window is active
     return focusedClient();
+}
+
+X11Workspace::Window X11Workspace::managerWindow() const
+{
+    // A manager that quit without tidying up leaves the root's property naming a window that
+    // is gone, or no longer names itself: that is no manager.
+    const QList<uint32_t> check = numbers(m_root, m_atoms[netSupportingWmCheck]);
+    if (check.isEmpty() || !check.first() || numbers(check.first(), m_atoms[netSupportingWmCheck]).value(0) != check.first())
+        return 0;
+    return numbers(m_root, m_atoms[netSupported]).contains(m_atoms[netActiveWindow]) ? check.first() : 0;
+}
+
+void X11Workspace::followManager()
+{
+    const Window manager = managerWindow();
+    if (manager && manager != m_manager) {
+        // Told when the manager's check window goes, which is when the manager ends.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, manager, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    m_manager = manager;
+    if (m_manager) {
+        m_poll.reset();
+    } else if (!m_poll) {
+        m_poll = m_clock.every(kPollInterval, [this] { refresh(); });
+    }
+    refresh(); // a change of manager may have changed the active window unannounced
 }
 
 X11Workspace::Window X11Workspace::focusedClient() const
@@ -310,12 +340,19 @@ bool X11Workspace::nativeEventFilter(const QByteArray& eventType, void* message,
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // Looked at after the event is handled, so that no request is made from inside Qt's
+    // event dispatch.
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        // Looked at after the event is handled, so that no request is made from inside
-        // Qt's event dispatch.
         if (change->window == m_root && change->atom == m_atoms[netActiveWindow])
             QMetaObject::invokeMethod(this, &X11Workspace::refresh, Qt::QueuedConnection);
+        else if (change->window == m_root &&
+                 (change->atom == m_atoms[netSupportingWmCheck] || change->atom == m_atoms[netSupported]))
+            QMetaObject::invokeMethod(this, &X11Workspace::followManager, Qt::QueuedConnection);
+    } else if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+        const auto* gone = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (m_manager && gone->window == m_manager)
+            QMetaObject::invokeMethod(this, &X11Workspace::followManager, Qt::QueuedConnection);
     }
     return false;
 }

@@ -97,8 +97,33 @@ public:
     // As on a desktop without a window manager.
     void clearRoot()
     {
-        for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING"})
+        for (const char* name : {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
+                                 "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK"})
             xcb_delete_property(m_connection, m_root, atom(name));
+        sync();
+    }
+
+    // What an EWMH window manager puts on the root when it starts: its check window, naming
+    // itself, and the list of what it supports.
+    xcb_window_t startManager(bool reportsActiveWindow = true)
+    {
+        const xcb_window_t check = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, check, m_root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        setNumbers(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+        QList<uint32_t> supported{atom("_NET_CLIENT_LIST"), atom("_NET_WM_PID")};
+        if (reportsActiveWindow)
+            supported.append(atom("_NET_ACTIVE_WINDOW"));
+        setNumbers(m_root, "_NET_SUPPORTED", XCB_ATOM_ATOM, supported);
+        setNumbers(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+        sync();
+        return check;
+    }
+
+    // A manager that ends without tidying up: its check window goes, the root's properties stay.
+    void crashManager(xcb_window_t check)
+    {
+        xcb_destroy_window(m_connection, check);
         sync();
     }
 
@@ -318,6 +343,46 @@ private Q_SLOTS:
         QCOMPARE(activated.last().at(0).value<RunningApp>().id, QStringLiteral("MyTool"));
         clock.advance(2s);
         QCOMPARE(activated.count(), 1);
+    }
+
+    // Under a window manager that reports the active window nothing is polled: its property
+    // changes say everything. When it goes the poll comes back, and a new manager ends it again.
+    void aWindowManagerReplacesThePoll()
+    {
+        DesktopStandIn desktop;
+        desktop.clearRoot();
+        const xcb_window_t editor = desktop.window("tedit", "Tedit");
+        const xcb_window_t viewer = desktop.window("viewer", "kestrumtest-viewer");
+        const xcb_window_t manager = desktop.startManager();
+        desktop.setActive(editor);
+        X11Workspace workspace(clock);
+        QVERIFY(!workspace.polling());
+        QCOMPARE(clock.pendingTimers(), 0);
+        QCOMPARE(workspace.frontmost()->id, QStringLiteral("org.kestrumtest.Editor"));
+
+        QSignalSpy activated(&workspace, &Workspace::activated);
+        desktop.setActive(viewer);
+        QVERIFY(activated.wait(5000));
+        QCOMPARE(activated.last().at(0).value<RunningApp>().id, QStringLiteral("kestrumtest-viewer"));
+
+        // The manager ends: its stale property no longer counts, and the input focus is polled.
+        desktop.crashManager(manager);
+        QTRY_VERIFY(workspace.polling());
+        desktop.clearRoot();
+        desktop.mapAndFocus(editor);
+        clock.advance(500ms);
+        QTRY_COMPARE(activated.last().at(0).value<RunningApp>().id, QStringLiteral("org.kestrumtest.Editor"));
+
+        // A manager that does not report the active window leaves the poll on; one that does ends it.
+        desktop.startManager(false);
+        QTest::qWait(50);
+        QVERIFY(workspace.polling());
+        desktop.startManager(true);
+        QTRY_VERIFY(!workspace.polling());
+        QCOMPARE(clock.pendingTimers(), 0);
+        desktop.setActive(viewer);
+        QTRY_COMPARE(activated.last().at(0).value<RunningApp>().id, QStringLiteral("kestrumtest-viewer"));
+        desktop.clearRoot();
     }
 
     void activatedFollowsTheActiveApplication()
