@@ -1,5 +1,7 @@
 #include "platform/MprisMediaPlayers.h"
 
+#include "platform/MprisSignals.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QFile>
@@ -112,10 +114,44 @@ std::shared_ptr<MediaPlayers> MediaPlayers::sessionBus()
     return std::make_shared<MprisMediaPlayers>(QDBusConnection::sessionBus());
 }
 
-MprisMediaPlayers::MprisMediaPlayers(QDBusConnection connection, std::chrono::milliseconds timeout)
-    : m_connection(std::move(connection)), m_timeoutMs(int(timeout.count()))
+MprisMediaPlayers::MprisMediaPlayers(QDBusConnection connection, std::chrono::milliseconds timeout, Clock& clock,
+                                     std::chrono::milliseconds resync)
+    : m_connection(std::move(connection)), m_timeoutMs(int(timeout.count())), m_clock(clock), m_resync(resync)
 {
+    MprisSignals::Handlers handlers;
+    handlers.ownerChanged = [this](const QString& name, const QString& owner) {
+        if (!name.startsWith(kPrefix))
+            return;
+        QMutexLocker lock(&m_mutex);
+        if (owner.isEmpty()) {
+            m_players.erase(name);
+            return;
+        }
+        Player& player = m_players[name];
+        player.owner = owner;
+        player.properties.reset();
+        ++player.changes;
+    };
+    handlers.propertiesChanged = [this](const QString& sender) {
+        QMutexLocker lock(&m_mutex);
+        for (auto& [name, player] : m_players) {
+            if (player.owner == sender)
+                ++player.changes;
+        }
+    };
+    handlers.seeked = [this](const QString& sender, qlonglong positionUs) {
+        QMutexLocker lock(&m_mutex);
+        for (auto& [name, player] : m_players) {
+            if (player.owner == sender && player.properties) {
+                player.properties->insert(QStringLiteral("Position"), positionUs);
+                player.readAt = m_clock.elapsed();
+            }
+        }
+    };
+    m_signals = std::make_unique<MprisSignals>(m_connection, std::move(handlers));
 }
+
+MprisMediaPlayers::~MprisMediaPlayers() = default;
 
 QDBusMessage MprisMediaPlayers::call(QDBusMessage message) const
 {
@@ -139,33 +175,64 @@ std::map<MediaPlayer, QString> MprisMediaPlayers::choose(const QStringList& owne
     return chosen;
 }
 
-std::map<MediaPlayer, QString> MprisMediaPlayers::ownedPlayers()
+void MprisMediaPlayers::syncNames()
 {
-    const QDBusMessage reply = call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool due = !m_namesKnown || !m_signals->subscribed() || m_clock.elapsed() - m_syncedAt >= m_resync;
+        if (!due)
+            return;
+    }
+    const auto busCall = [](const QString& member) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                              QStringLiteral("/org/freedesktop/DBus"),
+                                              QStringLiteral("org.freedesktop.DBus"), member);
+    };
+    const QDBusMessage reply = call(busCall(QStringLiteral("ListNames")));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return choose(reply.arguments().constFirst().toStringList());
+        return;
+    std::map<QString, QString> owners;
+    for (const QString& name : reply.arguments().constFirst().toStringList()) {
+        if (!name.startsWith(kPrefix) || name.size() == kPrefix.size())
+            continue;
+        QDBusMessage ask = busCall(QStringLiteral("GetNameOwner"));
+        ask << name;
+        const QDBusMessage owner = call(ask);
+        if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty())
+            owners[name] = owner.arguments().constFirst().toString();
+    }
+    QMutexLocker lock(&m_mutex);
+    std::map<QString, Player> players;
+    for (const auto& [name, owner] : owners) {
+        Player player;
+        player.owner = owner;
+        player.changes = m_players.count(name) ? m_players[name].changes + 1 : 1; // read again
+        players[name] = std::move(player);
+    }
+    m_players = std::move(players);
+    m_namesKnown = true;
+    m_syncedAt = m_clock.elapsed();
+}
+
+std::map<MediaPlayer, QString> MprisMediaPlayers::chosen()
+{
+    syncNames();
+    QMutexLocker lock(&m_mutex);
+    QStringList names;
+    for (const auto& entry : m_players)
+        names.append(entry.first);
+    return choose(names);
 }
 
 QList<MediaPlayer> MprisMediaPlayers::running()
 {
-    m_lastSeen = ownedPlayers();
     QList<MediaPlayer> players;
-    for (const auto& entry : m_lastSeen)
+    for (const auto& entry : chosen())
         players.append(entry.first);
     return players;
 }
 
-std::optional<QString> MprisMediaPlayers::busName(MediaPlayer player)
-{
-    const auto owned = ownedPlayers();
-    const auto it = owned.find(player);
-    return it == owned.end() ? std::nullopt : std::optional<QString>(it->second);
-}
-
-std::optional<QVariantMap> MprisMediaPlayers::playerProperties(const QString& busName)
+std::optional<QVariantMap> MprisMediaPlayers::readProperties(const QString& busName)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(busName, kObjectPath, kProperties, QStringLiteral("GetAll"));
     message << kPlayerInterface;
@@ -176,6 +243,44 @@ std::optional<QVariantMap> MprisMediaPlayers::playerProperties(const QString& bu
     if (properties.userType() != QMetaType::QVariantMap)
         return std::nullopt;
     return properties.toMap();
+}
+
+std::optional<QVariantMap> MprisMediaPlayers::properties(const QString& name)
+{
+    quint64 changes = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_players.find(name);
+        if (found == m_players.end())
+            return std::nullopt; // gone: not asked, so not started again either
+        if (found->second.changes == 0 && found->second.properties) {
+            QVariantMap properties = *found->second.properties;
+            // Between changes a playing player's position moves on at its rate.
+            if (properties.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1String("Playing")) {
+                bool hasRate = false;
+                const double rate = properties.value(QStringLiteral("Rate")).toDouble(&hasRate);
+                const double elapsedUs = double((m_clock.elapsed() - found->second.readAt).count()) * 1000;
+                properties.insert(QStringLiteral("Position"),
+                                  microseconds(properties.value(QStringLiteral("Position"))) +
+                                      elapsedUs * (hasRate ? rate : 1.0));
+            }
+            return properties;
+        }
+        changes = found->second.changes;
+    }
+    const auto read = readProperties(name);
+    if (!read)
+        return std::nullopt;
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_players.find(name);
+    if (found != m_players.end()) {
+        found->second.properties = read;
+        found->second.readAt = m_clock.elapsed();
+        // A change announced while the answer was on its way is read at the next poll.
+        if (found->second.changes == changes)
+            found->second.changes = 0;
+    }
+    return read;
 }
 
 std::optional<QString> MprisMediaPlayers::record(MediaPlayer player, const QVariantMap& properties)
@@ -203,26 +308,27 @@ std::optional<QString> MprisMediaPlayers::record(MediaPlayer player, const QVari
 
 std::optional<QString> MprisMediaPlayers::poll(MediaPlayer player)
 {
-    const auto seen = m_lastSeen.find(player);
-    const std::optional<QString> name = seen != m_lastSeen.end() ? std::optional<QString>(seen->second) : busName(player);
-    if (!name)
+    const auto players = chosen();
+    const auto name = players.find(player);
+    if (name == players.end())
         return std::nullopt;
-    const auto properties = playerProperties(*name);
-    return properties ? record(player, *properties) : std::nullopt;
+    const auto current = properties(name->second);
+    return current ? record(player, *current) : std::nullopt;
 }
 
 std::optional<QByteArray> MprisMediaPlayers::artwork(MediaPlayer player)
 {
     if (player == MediaPlayer::spotify)
         return std::nullopt;
-    const auto name = busName(player);
-    if (!name)
+    const auto players = chosen();
+    const auto name = players.find(player);
+    if (name == players.end())
         return std::nullopt;
-    const auto properties = playerProperties(*name);
-    if (!properties)
+    const auto current = properties(name->second);
+    if (!current)
         return std::nullopt;
     // Only a cover the player keeps on this machine: nothing is fetched for other players.
-    const QUrl address(properties->value(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:artUrl")).toString());
+    const QUrl address(current->value(QStringLiteral("Metadata")).toMap().value(QStringLiteral("mpris:artUrl")).toString());
     if (!address.isLocalFile())
         return std::nullopt;
     return readCoverFile(address.toLocalFile());
@@ -230,9 +336,11 @@ std::optional<QByteArray> MprisMediaPlayers::artwork(MediaPlayer player)
 
 void MprisMediaPlayers::send(MediaPlayer player, MediaCommand command)
 {
-    const auto name = busName(player);
-    if (!name)
+    const auto players = chosen();
+    const auto found = players.find(player);
+    if (found == players.end())
         return;
+    const QString* name = &found->second;
     QString member;
     switch (command) {
     case MediaCommand::playPause:

@@ -1,22 +1,38 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/MediaPlayers.h"
 
 #include <QDBusConnection>
+#include <QMutex>
 #include <QVariantMap>
 
 #include <chrono>
 #include <map>
+#include <memory>
+
+class MprisSignals;
 
 // The media players of the desktop through MPRIS (org.mpris.MediaPlayer2.*). Spotify is the
 // player that owns "org.mpris.MediaPlayer2.spotify"; "music" is the first other MPRIS name in
 // sorted order. Messages never start a service and give up after `timeout`.
+//
+// A poll answers from a record of each player kept from the bus's signals (names taken and
+// given up, changed properties, seeks): a player is asked for its properties only after it
+// changed, and while it plays its position is worked out from the last one and its rate, as
+// MPRIS asks of its clients. So a poll in which nothing changed sends nothing. Everything is
+// asked again every `resync`, in case a signal was missed. The signals arrive on the thread
+// that made the object; the other calls may come from any one thread.
 class MprisMediaPlayers final : public MediaPlayers
 {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{1000};
+    static constexpr std::chrono::milliseconds kDefaultResync{60000};
 
-    explicit MprisMediaPlayers(QDBusConnection connection, std::chrono::milliseconds timeout = kDefaultTimeout);
+    explicit MprisMediaPlayers(QDBusConnection connection, std::chrono::milliseconds timeout = kDefaultTimeout,
+                               Clock& clock = Clock::system(),
+                               std::chrono::milliseconds resync = kDefaultResync);
+    ~MprisMediaPlayers() override;
 
     QList<MediaPlayer> running() override;
     std::optional<QString> poll(MediaPlayer player) override;
@@ -29,12 +45,31 @@ public:
     static std::optional<QString> record(MediaPlayer player, const QVariantMap& properties);
 
 private:
-    std::map<MediaPlayer, QString> ownedPlayers();
-    std::optional<QString> busName(MediaPlayer player);
-    std::optional<QVariantMap> playerProperties(const QString& busName);
+    struct Player
+    {
+        QString owner;                         // the unique name that sends its signals
+        std::optional<QVariantMap> properties; // as last read, the position as of `readAt`
+        std::chrono::milliseconds readAt{0};
+        quint64 changes = 1;                   // counts the changes announced; 0 once read after the last
+    };
+
+    // Lists the players and their owners when that is due (at first, after a missed
+    // subscription, every `resync`); the players by name.
+    void syncNames();
+    std::map<MediaPlayer, QString> chosen();
+    // The player's properties as they are now: read again after a change, else from the record.
+    std::optional<QVariantMap> properties(const QString& name);
+    std::optional<QVariantMap> readProperties(const QString& name);
     QDBusMessage call(QDBusMessage message) const;
 
     QDBusConnection m_connection;
     int m_timeoutMs;
-    std::map<MediaPlayer, QString> m_lastSeen; // from the last running(), for the polls that follow it
+    Clock& m_clock;
+    std::chrono::milliseconds m_resync;
+    std::unique_ptr<MprisSignals> m_signals;
+
+    QMutex m_mutex; // the signals' thread writes what the polls read
+    std::map<QString, Player> m_players; // every MPRIS name with an owner
+    bool m_namesKnown = false;
+    std::chrono::milliseconds m_syncedAt{0};
 };

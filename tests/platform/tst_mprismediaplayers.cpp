@@ -112,15 +112,16 @@ private Q_SLOTS:
         MprisMediaPlayers players(QDBusConnection::sessionBus());
         QVERIFY(vlc.start(m_bus.address()));
         QCOMPARE(players.running(), QList<MediaPlayer>{MediaPlayer::music});
+        // Players that come later are known once the bus has said so.
         QVERIFY(amarok.start(m_bus.address()));
         QVERIFY(spotify.start(m_bus.address()));
-        QCOMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
-        QCOMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From amarok"));
+        QTRY_COMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
+        QTRY_COMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From amarok"));
         QCOMPARE(players.poll(MediaPlayer::spotify)->split(kSep).value(1), QStringLiteral("From spotify"));
         QCOMPARE(vlc.callCount(QStringLiteral("GetAll")), 0);
         amarok.quit();
+        QTRY_COMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From vlc"));
         QCOMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
-        QCOMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From vlc"));
     }
 
     void commandsReachThePlayer_data()
@@ -168,7 +169,7 @@ private Q_SLOTS:
             FakeMprisPlayer spotify(kSpotify);
             spotify.play(FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(1000000)));
             QVERIFY(spotify.start(m_bus.address()));
-            QCOMPARE(players.running(), QList<MediaPlayer>{MediaPlayer::spotify});
+            QTRY_COMPARE(players.running(), QList<MediaPlayer>{MediaPlayer::spotify});
             spotify.quit();
             QCOMPARE(players.poll(MediaPlayer::spotify), std::optional<QString>());
         }
@@ -182,6 +183,66 @@ private Q_SLOTS:
         QDBusConnection::sessionBus().call(probe, QDBus::Block, 2000);
         QTRY_VERIFY(QFile::exists(activationMark()));
         QFile::remove(activationMark());
+    }
+
+    // The record kept from the bus's signals answers a poll as a fresh look at the bus would:
+    // while nothing changes nothing is asked, and a pause, a seek, a new track, another rate
+    // and a player that quits all show.
+    void theRecordMatchesTheBus()
+    {
+        FakeMprisPlayer spotify(kSpotify);
+        spotify.setKeepsTime(true);
+        spotify.play(FakeMprisPlayer::track("One", {"Artist"}, qlonglong(200000000), "https://example.org/1"));
+        spotify.setPosition(qlonglong(30000000));
+        QVERIFY(spotify.start(m_bus.address()));
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        QCOMPARE(players.running(), QList<MediaPlayer>{MediaPlayer::spotify});
+        QVERIFY(players.poll(MediaPlayer::spotify));
+
+        // What a poll answers, beside what a look at the bus gives a moment later: equal but
+        // for the position, which may have moved on by the time between the two.
+        const auto matches = [&](const QString& title, const QString& state) {
+            const std::optional<QString> kept = players.poll(MediaPlayer::spotify);
+            const std::optional<QString> fresh = MprisMediaPlayers(QDBusConnection::sessionBus()).poll(MediaPlayer::spotify);
+            if (!kept || !fresh)
+                return false;
+            const QStringList a = kept->split(kSep), b = fresh->split(kSep);
+            if (a.value(0) != state || a.value(1) != title || a.size() != 6 || b.size() != 6)
+                return false;
+            for (int i : {0, 1, 2, 3, 5}) {
+                if (a.at(i) != b.at(i))
+                    return false;
+            }
+            return qAbs(a.at(4).toDouble() - b.at(4).toDouble()) < 0.25;
+        };
+
+        QTest::qWait(300);
+        spotify.clearCalls();
+        const double before = players.poll(MediaPlayer::spotify)->split(kSep).value(4).toDouble();
+        QTest::qWait(300);
+        const double later = players.poll(MediaPlayer::spotify)->split(kSep).value(4).toDouble();
+        QVERIFY(spotify.calls().isEmpty()); // nothing changed: nothing asked
+        QVERIFY2(later - before > 0.2 && later - before < 1.0, qPrintable(QStringLiteral("%1 %2").arg(before).arg(later)));
+        QVERIFY(matches("One", "playing"));
+
+        spotify.setStatus(QStringLiteral("Paused"));
+        QTRY_VERIFY(matches("One", "paused"));
+        spotify.setPosition(qlonglong(90000000)); // a seek while paused
+        QTRY_VERIFY(matches("One", "paused"));
+        QCOMPARE(players.poll(MediaPlayer::spotify)->split(kSep).value(4), QStringLiteral("90"));
+        spotify.setStatus(QStringLiteral("Playing"));
+        spotify.setPosition(qlonglong(10000000)); // a seek while playing
+        QTRY_VERIFY(matches("One", "playing"));
+        spotify.play(FakeMprisPlayer::track("Two", {"Other"}, qlonglong(100000000), "https://example.org/2"));
+        QTRY_VERIFY(matches("Two", "playing"));
+        spotify.setRate(2.0);
+        QTRY_VERIFY(matches("Two", "playing"));
+        QTest::qWait(300);
+        QVERIFY(matches("Two", "playing")); // twice as fast, in the record too
+
+        spotify.quit();
+        QTRY_COMPARE(players.running(), QList<MediaPlayer>());
+        QCOMPARE(players.poll(MediaPlayer::spotify), std::optional<QString>());
     }
 
     void aHungPlayerCostsOnlyTheDeadline()

@@ -6,6 +6,8 @@
 #include <QDBusVirtualObject>
 #include <QUuid>
 
+#include <cmath>
+
 namespace {
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -22,7 +24,9 @@ public:
                               "<method name=\"PlayPause\"/><method name=\"Next\"/><method name=\"Previous\"/>"
                               "<property name=\"PlaybackStatus\" type=\"s\" access=\"read\"/>"
                               "<property name=\"Metadata\" type=\"a{sv}\" access=\"read\"/>"
-                              "<property name=\"Position\" type=\"x\" access=\"read\"/></interface>");
+                              "<property name=\"Position\" type=\"x\" access=\"read\"/>"
+                              "<property name=\"Rate\" type=\"d\" access=\"read\"/>"
+                              "<signal name=\"Seeked\"><arg name=\"Position\" type=\"x\"/></signal></interface>");
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -34,9 +38,7 @@ public:
             state.calls.append(message.member());
             if (state.hung)
                 return true; // taken, never answered
-            properties = {{QStringLiteral("PlaybackStatus"), state.status},
-                          {QStringLiteral("Metadata"), state.metadata},
-                          {QStringLiteral("Position"), state.position}};
+            properties = m_owner->propertiesNow();
         }
         const QString member = message.member();
         if (member == QLatin1String("GetAll")) {
@@ -89,12 +91,27 @@ bool FakeMprisPlayer::start(const QString& busAddress)
         if (!connection.registerVirtualObject(kPath, object))
             return false;
     }
-    return connection.registerService(m_busName);
+    if (!m_heard) {
+        m_heard = std::make_unique<BusSignalCounter>(QDBusConnection::sessionBus(), connection.baseService(),
+                                                     m_busName);
+    }
+    if (!connection.registerService(m_busName))
+        return false;
+    waitForAnnouncement();
+    return true;
 }
 
 void FakeMprisPlayer::quit()
 {
-    QDBusConnection(m_connectionName).unregisterService(m_busName);
+    if (QDBusConnection(m_connectionName).unregisterService(m_busName))
+        waitForAnnouncement();
+}
+
+void FakeMprisPlayer::waitForAnnouncement()
+{
+    if (!m_heard || !QDBusConnection(m_connectionName).isConnected())
+        return;
+    m_heard->waitFor(++m_announced);
 }
 
 QVariantMap FakeMprisPlayer::track(const QString& title, const QStringList& artists, const QVariant& lengthUs,
@@ -109,29 +126,98 @@ QVariantMap FakeMprisPlayer::track(const QString& title, const QStringList& arti
     return metadata;
 }
 
+QVariantMap FakeMprisPlayer::propertiesNow() const
+{
+    QVariant position = m_state.position;
+    if (m_state.keepsTime && m_state.status == QLatin1String("Playing") && m_state.positionSet.isValid())
+        position = qlonglong(m_state.position.toDouble() +
+                             double(m_state.positionSet.nsecsElapsed()) / 1000 * m_state.rate.value_or(1.0));
+    QVariantMap properties{{QStringLiteral("PlaybackStatus"), m_state.status},
+                           {QStringLiteral("Metadata"), m_state.metadata},
+                           {QStringLiteral("Position"), position}};
+    if (m_state.rate)
+        properties.insert(QStringLiteral("Rate"), *m_state.rate);
+    return properties;
+}
+
+void FakeMprisPlayer::announce(const QVariantMap& changed)
+{
+    QDBusConnection connection(m_connectionName);
+    if (!connection.isConnected())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << kPlayer << changed << QStringList();
+    if (connection.send(signal))
+        waitForAnnouncement();
+}
+
 void FakeMprisPlayer::setStatus(const QString& status)
 {
-    QMutexLocker lock(&m_mutex);
-    m_state.status = status;
+    {
+        QMutexLocker lock(&m_mutex);
+        // A pause keeps the position reached; playing on starts from it.
+        m_state.position = propertiesNow().value(QStringLiteral("Position"));
+        m_state.positionSet.start();
+        m_state.status = status;
+    }
+    announce({{QStringLiteral("PlaybackStatus"), status}});
 }
 
 void FakeMprisPlayer::setMetadata(const QVariantMap& metadata)
 {
-    QMutexLocker lock(&m_mutex);
-    m_state.metadata = metadata;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_state.metadata = metadata;
+    }
+    announce({{QStringLiteral("Metadata"), metadata}});
 }
 
 void FakeMprisPlayer::setPosition(const QVariant& positionUs)
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_state.position = positionUs;
+        m_state.positionSet.start();
+    }
+    QDBusConnection connection(m_connectionName);
+    if (!connection.isConnected())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kPlayer, QStringLiteral("Seeked"));
+    const double us = positionUs.toDouble();
+    signal << (std::isfinite(us) ? qlonglong(us) : qlonglong(0));
+    if (connection.send(signal))
+        waitForAnnouncement();
+}
+
+void FakeMprisPlayer::setRate(double rate)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_state.position = propertiesNow().value(QStringLiteral("Position"));
+        m_state.positionSet.start();
+        m_state.rate = rate;
+    }
+    announce({{QStringLiteral("Rate"), rate}});
+}
+
+void FakeMprisPlayer::setKeepsTime(bool keeps)
+{
     QMutexLocker lock(&m_mutex);
-    m_state.position = positionUs;
+    m_state.keepsTime = keeps;
+    m_state.positionSet.start();
 }
 
 void FakeMprisPlayer::play(const QVariantMap& metadata, const QString& status)
 {
-    QMutexLocker lock(&m_mutex);
-    m_state.metadata = metadata;
-    m_state.status = status;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_state.position = propertiesNow().value(QStringLiteral("Position"));
+        m_state.positionSet.start();
+        m_state.metadata = metadata;
+        m_state.status = status;
+    }
+    announce({{QStringLiteral("Metadata"), metadata}, {QStringLiteral("PlaybackStatus"), status}});
 }
 
 void FakeMprisPlayer::setHung(bool hung)
