@@ -28,7 +28,9 @@ test: build
 		xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'cd $(BUILD) && ctest --output-on-failure -j $(JOBS)'; \
 	fi
 
+# The benchmarks also measure beside other programs: CopyQ and the openbox window manager.
 bench: deps
+	@scripts/deps copyq openbox
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUM_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 

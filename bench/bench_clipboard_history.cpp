@@ -1,7 +1,10 @@
-// Per-operation times of the clipboard history with thousands of saved clips, and how they
-// grow from 1,000 to 10,000: recording a new text (which rewrites "clipboard.json"),
-// recording again a text from the bottom of the list, searching both sections as the
-// clipboard tab does, copying a clip back, and loading the history at start.
+// Main-thread time of the clipboard history's operations with thousands of saved clips, and
+// how it grows from 1,000 to 10,000: recording a new text, recording again a text from the
+// bottom of the list, searching both sections as the clipboard tab does, copying a clip back,
+// and loading the history at start. Between two operations the event loop runs and the
+// writer thread is let finish "clipboard.json", as between two copies a person makes (the
+// clipboard is looked at every 0.6 s); the writer's own time per file is reported apart, and
+// so are back-to-back recordings that give the writer no time to finish.
 //
 //   bench_clipboard_history [repetitions]
 //
@@ -14,6 +17,7 @@
 #include "platform/QtPasteboard.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSettings>
 
@@ -57,7 +61,14 @@ struct Timing
     double p90 = 0;
 };
 
-Timing measure(int repetitions, const std::function<void(int)>& operation)
+Timing summarize(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return Timing{ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)]};
+}
+
+// Times `operation` alone; `between` runs after each, untimed.
+Timing measure(int repetitions, const std::function<void(int)>& operation, const std::function<void()>& between = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < repetitions; ++i) {
@@ -65,9 +76,10 @@ Timing measure(int repetitions, const std::function<void(int)>& operation)
         timer.start();
         operation(i);
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (between)
+            between();
     }
-    std::sort(ms.begin(), ms.end());
-    return Timing{ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)]};
+    return summarize(ms);
 }
 
 } // namespace
@@ -86,17 +98,27 @@ int main(int argc, char** argv)
     QtPasteboard pasteboard;
     const QList<int> sizes{1000, 3000, 10000};
     const std::vector<const char*> operations{"record a new text", "record a text from the bottom", "search",
-                                              "copy back", "load at start"};
+                                              "copy back", "load at start", "writer: one file",
+                                              "record, back to back"};
     std::map<std::pair<int, std::string>, Timing> results;
 
     for (const int size : sizes) {
         writeHistory(size);
         ClipboardStore store(privacy, pasteboard);
+        std::vector<double> writes;
+        // The pause between two copies: the event loop turns, and the writer finishes.
+        const auto pause = [&] {
+            QCoreApplication::processEvents();
+            QElapsedTimer writing;
+            writing.start();
+            store.flush();
+            writes.push_back(double(writing.nsecsElapsed()) / 1e6);
+        };
         results[{size, operations[0]}] =
-            measure(repetitions, [&](int i) { store.record(QStringLiteral("fresh copy %1").arg(i), false); });
-        // The oldest saved clip: the whole list is searched before it is found.
-        results[{size, operations[1]}] =
-            measure(repetitions, [&](int) { store.record(store.clips().last().text, false); });
+            measure(repetitions, [&](int i) { store.record(QStringLiteral("fresh copy %1").arg(i), false); }, pause);
+        // The oldest saved clip: the top of the list before the index found it.
+        results[{size, operations[1]}] = measure(
+            repetitions, [&](int) { store.record(store.clips().last().text, false); }, pause);
         const QString query = QStringLiteral("DEADLINE");
         results[{size, operations[2]}] = measure(repetitions, [&](int) {
             int shown = 0;
@@ -107,12 +129,23 @@ int main(int argc, char** argv)
             if (shown == 0)
                 std::abort();
         });
-        results[{size, operations[3]}] = measure(repetitions, [&](int) { store.copy(store.recent().at(1)); });
+        Clip second;
+        results[{size, operations[3]}] = measure(
+            repetitions, [&](int) { store.copy(second); },
+            [&] {
+                pause();
+                second = store.recent().at(1); // chosen before the next copy, as a click would
+            });
         results[{size, operations[4]}] = measure(std::max(5, repetitions / 4), [&](int) {
             ClipboardStore loaded(privacy, pasteboard);
             if (loaded.clips().size() < size)
                 std::abort();
         });
+        results[{size, operations[5]}] = summarize(writes);
+        results[{size, operations[6]}] = measure(
+            repetitions, [&](int i) { store.record(QStringLiteral("burst %1").arg(i), false); },
+            [] { QCoreApplication::processEvents(); });
+        store.flush();
     }
 
     std::printf("clipboard history, %d repetitions, times in ms (median / 90th percentile)\n\n", repetitions);

@@ -54,6 +54,9 @@ struct Clip
     static std::optional<Content> contentFromRaw(const QString& raw);
 };
 
+// Every member moves as its bytes, so a long list shifts its clips with one memmove.
+Q_DECLARE_TYPEINFO(Clip, Q_RELOCATABLE_TYPE);
+
 // "clipboard.json": a missing required key, a wrong type or an unknown content throws.
 void to_json(nlohmann::json& j, const Clip& clip);
 void from_json(const nlohmann::json& j, Clip& clip);

@@ -25,10 +25,15 @@ namespace {
 constexpr qsizetype kNameLimit = 60;
 
 // Canonically equivalent texts (a precomposed "é" and "e" with a combining accent) are the
-// same text.
-bool sameText(const QString& a, const QString& b)
+// same text: they share this form.
+QString canonical(const QString& text)
 {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    // Most copied text is already in this form, and checking is cheaper than converting.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return text.normalized(QString::NormalizationForm_C);
+    }
+    return text;
 }
 
 QString lastComponent(const QString& path)
@@ -129,17 +134,25 @@ QMimeData* filesContents(const QStringList& paths)
 } // namespace
 
 ClipboardStore::ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard, Clock& clock, QObject* parent)
-    : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock), m_file(file)
+    : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock), m_writer(file)
 {
     m_watcher = std::make_unique<PasteboardWatcher>(*this, pasteboard, privacy, clock);
     m_clips = load();
+    rebuildIndexes();
+    // Quitting right after a copy must not lose it: the last write is waited for.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ClipboardStore::writeUnsaved);
+        connect(app, &QCoreApplication::aboutToQuit, this, &ClipboardStore::flush);
 }
 
 ClipboardStore::~ClipboardStore()
 {
-    writeUnsaved();
+    flush();
+}
+
+void ClipboardStore::flush()
+{
+    handOver();
+    m_writer.flush();
 }
 
 QString ClipboardStore::imageFolder()
@@ -192,29 +205,139 @@ QList<Clip> ClipboardStore::recent() const
     return clips;
 }
 
+std::optional<QString> ClipboardStore::textKey(const Clip& clip)
+{
+    return clip.content == Clip::Content::text ? std::optional(canonical(clip.text)) : std::nullopt;
+}
+
+std::optional<QString> ClipboardStore::filesKey(const Clip& clip)
+{
+    if (clip.content != Clip::Content::files || !clip.paths)
+        return std::nullopt;
+    return clip.paths->join(QChar(0)); // no path holds a NUL
+}
+
+void ClipboardStore::index(const Clip& clip)
+{
+    if (const auto key = textKey(clip))
+        m_byText.insert(*key, clip.id);
+    if (clip.digest)
+        m_byDigest.insert(*clip.digest, clip.id);
+    if (const auto key = filesKey(clip))
+        m_byFiles.insert(*key, clip.id);
+}
+
+void ClipboardStore::unindex(const Clip& clip)
+{
+    // Only a hand-edited file holds two clips of one text: then the next one down takes over,
+    // found by the one search this needs.
+    bool another = false;
+    const auto drop = [&](QHash<QString, QUuid>& index, const std::optional<QString>& key) {
+        if (key && index.value(*key) == clip.id) {
+            index.remove(*key);
+            another = true;
+        }
+    };
+    drop(m_byText, textKey(clip));
+    drop(m_byDigest, clip.digest);
+    drop(m_byFiles, filesKey(clip));
+    if (!another || !m_duplicates)
+        return;
+    for (auto it = m_clips.crbegin(); it != m_clips.crend(); ++it) {
+        if (it->id == clip.id)
+            continue;
+        if (const auto key = textKey(*it); key && textKey(clip) == key)
+            m_byText.insert(*key, it->id);
+        if (it->digest && it->digest == clip.digest)
+            m_byDigest.insert(*it->digest, it->id);
+        if (const auto key = filesKey(*it); key && filesKey(clip) == key)
+            m_byFiles.insert(*key, it->id);
+    }
+}
+
+void ClipboardStore::rebuildIndexes()
+{
+    m_byText.clear();
+    m_byDigest.clear();
+    m_byFiles.clear();
+    m_duplicates = false;
+    m_unsaved = int(std::count_if(m_clips.cbegin(), m_clips.cend(), [](const Clip& clip) { return !clip.saved; }));
+    // From the bottom up, so that the topmost clip of each key is the one found.
+    for (auto it = m_clips.crbegin(); it != m_clips.crend(); ++it) {
+        const auto text = textKey(*it);
+        const auto files = filesKey(*it);
+        m_duplicates = m_duplicates || (text && m_byText.contains(*text)) ||
+                       (it->digest && m_byDigest.contains(*it->digest)) || (files && m_byFiles.contains(*files));
+        index(*it);
+    }
+}
+
+qsizetype ClipboardStore::indexOf(const QUuid& id) const
+{
+    // From both ends at once: the clips found again are mostly recent ones near the top, or
+    // old saved ones near the bottom.
+    for (qsizetype top = 0, bottom = m_clips.size() - 1; top <= bottom; ++top, --bottom) {
+        if (m_clips.at(top).id == id)
+            return top;
+        if (m_clips.at(bottom).id == id)
+            return bottom;
+    }
+    return -1;
+}
+
+Clip ClipboardStore::takeAt(qsizetype at)
+{
+    // The shorter side moves: a clip near the top is taken out by shifting the clips above it
+    // down one place, not the thousands below it up.
+    if (at >= m_clips.size() / 2)
+        return m_clips.takeAt(at);
+    Clip clip = std::move(m_clips[at]);
+    std::move_backward(m_clips.begin(), m_clips.begin() + at, m_clips.begin() + at + 1);
+    m_clips.removeFirst();
+    return clip;
+}
+
+qsizetype ClipboardStore::indexOf(const QHash<QString, QUuid>& index, const std::optional<QString>& key) const
+{
+    if (!key)
+        return -1;
+    const auto found = index.constFind(*key);
+    return found == index.constEnd() ? -1 : indexOf(*found);
+}
+
 void ClipboardStore::insertAtTop(Clip clip)
 {
+    index(clip);
+    m_unsaved += clip.saved ? 0 : 1;
     m_clips.prepend(std::move(clip));
 }
 
-Clip& ClipboardStore::moveToTop(QList<Clip>::iterator found)
+Clip& ClipboardStore::moveToTop(qsizetype at)
 {
-    Clip clip = std::move(*found);
-    m_clips.erase(found);
+    Clip clip = takeAt(at);
+    m_unsaved -= clip.saved ? 0 : 1;
     clip.date = m_clock.now();
-    insertAtTop(std::move(clip));
+    insertAtTop(std::move(clip)); // now the topmost clip of each of its keys
     return m_clips.first();
+}
+
+void ClipboardStore::setSaved(Clip& clip, bool saved)
+{
+    if (clip.saved != saved)
+        m_unsaved += saved ? -1 : 1;
+    clip.saved = saved;
 }
 
 void ClipboardStore::record(const QString& text, bool saved)
 {
-    const auto found = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
-        return clip.content == Clip::Content::text && sameText(clip.text, text);
-    });
-    if (found != m_clips.end()) {
-        moveToTop(found).saved |= saved;
+    Clip clip{QUuid(), Clip::Content::text, text, {}, saved, {}, {}, {}, {}};
+    if (const qsizetype found = indexOf(m_byText, textKey(clip)); found >= 0) {
+        Clip& moved = moveToTop(found);
+        setSaved(moved, moved.saved || saved);
     } else {
-        insertAtTop(Clip{QUuid::createUuid(), Clip::Content::text, text, m_clock.now(), saved, {}, {}, {}, {}});
+        clip.id = QUuid::createUuid();
+        clip.date = m_clock.now();
+        insertAtTop(std::move(clip));
     }
     playCopySound();
     trimAndSave();
@@ -225,14 +348,14 @@ void ClipboardStore::recordFiles(const QList<QUrl>& urls)
     QStringList paths;
     for (const QUrl& url : urls)
         paths.append(pathOf(url));
-    const auto found = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& clip) {
-        return clip.content == Clip::Content::files && clip.paths == paths;
-    });
-    if (found != m_clips.end()) {
+    Clip clip{QUuid(), Clip::Content::files, {}, {}, false, {}, paths, {}, {}};
+    if (const qsizetype found = indexOf(m_byFiles, filesKey(clip)); found >= 0) {
         moveToTop(found);
     } else {
-        insertAtTop(Clip{QUuid::createUuid(), Clip::Content::files, filesLabel(paths), m_clock.now(), false, {}, paths,
-                         {}, {}});
+        clip.id = QUuid::createUuid();
+        clip.text = filesLabel(paths);
+        clip.date = m_clock.now();
+        insertAtTop(std::move(clip));
     }
     playCopySound();
     trimAndSave();
@@ -243,9 +366,7 @@ void ClipboardStore::recordImage(const QByteArray& png)
     if (png.size() > maxImageBytes)
         return;
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex());
-    const auto found = std::find_if(m_clips.begin(), m_clips.end(),
-                                    [&](const Clip& clip) { return clip.digest == digest; });
-    if (found != m_clips.end()) {
+    if (const qsizetype found = indexOf(m_byDigest, digest); found >= 0) {
         moveToTop(found);
     } else {
         const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
@@ -287,8 +408,9 @@ bool ClipboardStore::copy(const Clip& clip)
     m_watcher->consume(m_pasteboard.write(data));
     playCopySound();
     if (!clip.saved) {
-        const auto found = std::find(m_clips.begin(), m_clips.end(), clip);
-        if (found != m_clips.end()) {
+        // Only while it stands unchanged in the list.
+        const qsizetype found = indexOf(clip.id);
+        if (found >= 0 && m_clips.at(found) == clip) {
             moveToTop(found);
             trimAndSave();
         }
@@ -298,10 +420,11 @@ bool ClipboardStore::copy(const Clip& clip)
 
 void ClipboardStore::toggleSaved(const Clip& clip)
 {
-    const auto found = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.id == clip.id; });
-    if (found == m_clips.end())
+    const qsizetype at = indexOf(clip.id);
+    if (at < 0)
         return;
-    found->saved = !found->saved;
+    Clip* found = &m_clips[at];
+    setSaved(*found, !found->saved);
     if (!found->saved)
         found->date = m_clock.now();
     trimAndSave();
@@ -309,15 +432,16 @@ void ClipboardStore::toggleSaved(const Clip& clip)
 
 void ClipboardStore::rename(const Clip& clip, const QString& name)
 {
-    const auto found = std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.id == clip.id; });
-    if (found == m_clips.end())
+    const qsizetype at = indexOf(clip.id);
+    if (at < 0)
         return;
+    Clip* found = &m_clips[at];
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
         found->name = std::nullopt;
     } else {
         found->name = Characters::left(trimmed, kNameLimit);
-        found->saved = true;
+        setSaved(*found, true);
     }
     trimAndSave();
 }
@@ -330,6 +454,7 @@ void ClipboardStore::removeAll(const QList<Clip>& clips)
     for (const Clip& clip : clips)
         ids.insert(clip.id);
     m_clips.removeIf([&](const Clip& clip) { return ids.contains(clip.id); });
+    rebuildIndexes();
     for (const Clip& clip : clips) {
         if (const QString path = imagePath(clip); !path.isEmpty())
             QFile::remove(path);
@@ -339,31 +464,39 @@ void ClipboardStore::removeAll(const QList<Clip>& clips)
 
 void ClipboardStore::trimAndSave()
 {
-    QList<Clip> kept;
-    QList<Clip> dropped;
-    kept.reserve(m_clips.size());
+    // The unsaved clips past the 60 newest: usually none, or the one that a new copy pushed
+    // out, found from the top without walking the saved clips below it.
+    QList<qsizetype> dropping;
     int unsaved = 0;
-    for (Clip& clip : m_clips) {
-        if (clip.saved || ++unsaved <= recentLimit)
-            kept.append(std::move(clip));
-        else
-            dropped.append(std::move(clip));
+    for (qsizetype i = 0; i < m_clips.size() && dropping.size() < m_unsaved - recentLimit; ++i) {
+        if (!m_clips.at(i).saved && ++unsaved > recentLimit)
+            dropping.append(i);
     }
-    m_clips = std::move(kept);
+    QList<Clip> dropped;
+    for (auto it = dropping.crbegin(); it != dropping.crend(); ++it)
+        dropped.append(takeAt(*it));
+    m_unsaved -= int(dropped.size());
+    for (const Clip& clip : std::as_const(dropped))
+        unindex(clip);
     Q_EMIT clipsChanged();
-    for (const Clip& clip : dropped) {
+    for (const Clip& clip : std::as_const(dropped)) {
         if (const QString path = imagePath(clip); !path.isEmpty())
             QFile::remove(path);
     }
-    m_unsaved = true;
-    writeUnsaved();
+    // Handed to the writer at the next turn of the event loop: changes made in one turn (a
+    // copy and the trim after it) are one snapshot, and a burst of changes costs no copying.
+    if (m_saveQueued)
+        return;
+    m_saveQueued = true;
+    QMetaObject::invokeMethod(this, &ClipboardStore::handOver, Qt::QueuedConnection);
 }
 
-void ClipboardStore::writeUnsaved()
+void ClipboardStore::handOver()
 {
-    // A failed write keeps the history unsaved: the next change writes it again, and so does quitting.
-    if (m_unsaved && m_file.save(m_clips))
-        m_unsaved = false;
+    if (!m_saveQueued)
+        return;
+    m_saveQueued = false;
+    m_writer.save(m_clips); // shared with the writer, not copied
 }
 
 void ClipboardStore::playCopySound()

@@ -2,11 +2,12 @@
 
 #include "clipboard/Clip.h"
 #include "clipboard/ClipboardPrivacy.h"
-#include "clipboard/HistoryFile.h"
+#include "clipboard/HistoryWriter.h"
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -16,8 +17,11 @@
 class PasteboardWatcher;
 
 // The clipboard history, newest first: saved clips are kept for good, and of the others the
-// 60 newest. Every change is written to "clipboard.json" at once; images live as PNG files in
-// the "clips" folder beside it. Main thread only.
+// 60 newest. Every change is written to "clipboard.json" at once, by a writer thread from a
+// snapshot of the list, so that thousands of saved clips cost a copy nothing; quitting waits
+// for the last write. Images live as PNG files in the "clips" folder beside it. A copied text,
+// image or file list is found again through an index, not by searching the list. Main thread
+// only.
 class ClipboardStore : public QObject
 {
     Q_OBJECT
@@ -56,23 +60,43 @@ public:
     // Where an image clip's PNG lives; empty when the clip names no plain file in that folder.
     static QString imagePath(const Clip& clip);
 
+    // Waits until "clipboard.json" holds the list as it is now; done at quit. A write that
+    // failed (a full disk) is tried once more.
+    void flush();
+
 Q_SIGNALS:
     void clipsChanged();
 
 private:
     static QList<Clip> load();
+    // What finds a clip again: its text (in one canonical form), its image's digest, its files.
+    static std::optional<QString> textKey(const Clip& clip);
+    static std::optional<QString> filesKey(const Clip& clip);
     void insertAtTop(Clip clip);
     // Takes a listed clip out of its place, dates it now and puts it first.
-    Clip& moveToTop(QList<Clip>::iterator found);
+    Clip& moveToTop(qsizetype at);
+    Clip takeAt(qsizetype at);
+    void setSaved(Clip& clip, bool saved);
+    qsizetype indexOf(const QUuid& id) const;
+    qsizetype indexOf(const QHash<QString, QUuid>& index, const std::optional<QString>& key) const;
+    void index(const Clip& clip);
+    void unindex(const Clip& clip);
+    void rebuildIndexes();
     void trimAndSave();
-    void writeUnsaved();
+    void handOver();
     void playCopySound();
 
     ClipboardPrivacy& m_privacy;
     Pasteboard& m_pasteboard;
     Clock& m_clock;
     QList<Clip> m_clips;
-    HistoryFile m_file;
+    // The topmost clip of each text, image digest and file list.
+    QHash<QString, QUuid> m_byText;
+    QHash<QString, QUuid> m_byDigest;
+    QHash<QString, QUuid> m_byFiles;
+    bool m_duplicates = false; // a hand-edited file listed one text (or image, or files) twice
+    int m_unsaved = 0;         // clips in the list that are not saved
+    HistoryWriter m_writer;
+    bool m_saveQueued = false; // a change waits for the next turn of the event loop
     std::unique_ptr<PasteboardWatcher> m_watcher;
-    bool m_unsaved = false; // the last write failed; the file on disk is older
 };

@@ -2,10 +2,8 @@
 
 #include "core/Storage.h"
 
-bool HistoryFile::save(const QList<Clip>& clips)
+QByteArray HistoryFile::encode(const QList<Clip>& clips)
 {
-    if (!Storage::mayOverwrite(m_name))
-        return false;
     QHash<QUuid, Encoded> encoded;
     encoded.reserve(clips.size());
     std::string json = "[";
@@ -20,5 +18,10 @@ bool HistoryFile::save(const QList<Clip>& clips)
     }
     json += ']';
     m_encoded = std::move(encoded);
-    return Storage::saveBytes(m_name, QByteArray::fromStdString(json));
+    return QByteArray::fromStdString(json);
+}
+
+bool HistoryFile::write(const QByteArray& bytes) const
+{
+    return Storage::mayOverwrite(m_name) && Storage::saveBytes(m_name, bytes);
 }

@@ -20,7 +20,10 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -114,7 +117,20 @@ class ClipboardStoreTest : public QObject
     std::unique_ptr<QtPasteboard> pasteboard;
     std::unique_ptr<ClipboardStore> store;
 
-    std::unique_ptr<ClipboardStore> open() { return std::make_unique<ClipboardStore>(*privacy, *pasteboard, clock); }
+    // A new start: the running store has written what it had, as it does when Kestrum quits.
+    std::unique_ptr<ClipboardStore> open()
+    {
+        if (store)
+            store->flush();
+        return std::make_unique<ClipboardStore>(*privacy, *pasteboard, clock);
+    }
+
+    // The history file once the writer thread has caught up.
+    QByteArray onDisk()
+    {
+        store->flush();
+        return contents(historyFile());
+    }
 
     // Runs the steps "t:text", "T:text" (saved), "i:red" / "i:blue" / "i:<no image>", "f:/a|/b",
     // a second apart.
@@ -137,6 +153,7 @@ class ClipboardStoreTest : public QObject
             default: QFAIL("unknown step");
             }
         }
+        store->flush();
     }
 
     const Clip* withText(const QString& text)
@@ -222,7 +239,7 @@ private Q_SLOTS:
     {
         run({"i:red", "f:/a/x|/b/y", "t:hello"});
         store->rename(store->clips().at(2), QStringLiteral("Red"));
-        const nlohmann::json file = nlohmann::json::parse(contents(historyFile()).toStdString());
+        const nlohmann::json file = nlohmann::json::parse(onDisk().toStdString());
         QVERIFY(file.is_array());
         QCOMPARE(file.size(), size_t(3));
         const nlohmann::json& text = file.at(0);
@@ -261,12 +278,12 @@ private Q_SLOTS:
         QFETCH(qsizetype, bytes);
         QFETCH(bool, recorded);
         run({"t:before"});
-        const QByteArray saved = contents(historyFile());
+        const QByteArray saved = onDisk();
         store->recordImage(QByteArray(bytes, 'x'));
         QCOMPARE(store->clips().size(), recorded ? 2 : 1);
         QCOMPARE(imageFiles().size(), recorded ? 1 : 0);
         if (!recorded)
-            QCOMPARE(contents(historyFile()), saved);
+            QCOMPARE(onDisk(), saved);
     }
 
     void trimming_data()
@@ -555,7 +572,7 @@ private Q_SLOTS:
         const Clip red = *withText(QStringLiteral("Image 2 \u00D7 2"));
         QFile::remove(ClipboardStore::imageFolder() + QLatin1Char('/') + *red.imageFile);
         // A hand-edited entry that points out of the clips folder counts as gone too.
-        nlohmann::json file = nlohmann::json::parse(contents(historyFile()).toStdString());
+        nlohmann::json file = nlohmann::json::parse(onDisk().toStdString());
         for (auto& entry : file) {
             if (entry.at("text") == "Image 3 \u00D7 1")
                 entry["imageFile"] = "../clipboard.json";
@@ -564,9 +581,9 @@ private Q_SLOTS:
 
         store = open();
         QCOMPARE(summary(store->clips()), (QStringList{"text", "gone.txt"})); // files clips stay
-        QVERIFY(contents(historyFile()).contains(red.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
+        QVERIFY(onDisk().contains(red.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
         run({"t:next"});
-        QVERIFY(!contents(historyFile()).contains(red.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
+        QVERIFY(!onDisk().contains(red.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
         QVERIFY(QFileInfo::exists(historyFile()));
     }
 
@@ -589,7 +606,8 @@ private Q_SLOTS:
         QFETCH(bool, quit);
         const QString first = QString(600, u'a');
         const auto report = FullDisk::inChild([&] {
-            store.reset();
+            // The parent's store: its writer thread did not come along into this child.
+            (void)store.release();
             FullDisk full(disk, {Storage::folder()});
             if (!full.ready())
                 return QByteArray("skip");
@@ -621,6 +639,48 @@ private Q_SLOTS:
         QCOMPARE(result[QStringLiteral("nextStart")], QJsonArray({first}));
         QCOMPARE(result[QStringLiteral("final")],
                  quit ? QJsonArray({"second", first}) : QJsonArray({"third", "second", first}));
+    }
+
+    // The history is written by a thread of its own; quitting waits for it.
+    void quittingRightAfterACopyKeepsIt()
+    {
+        for (int i = 0; i < 500; ++i)
+            store->record(QStringLiteral("saved %1 ").arg(i) + QString(200, u's'), true);
+        store->record(QStringLiteral("the last copy"), false);
+        store.reset(); // no turn of the event loop between the copy and the quit
+        store = open();
+        QCOMPARE(store->clips().size(), 501);
+        QCOMPARE(store->clips().first().text, QStringLiteral("the last copy"));
+    }
+
+    // Killed in the middle of writing, as a crash or a power cut would: the file on disk is
+    // one whole history, never a part of one.
+    void aKillMidWriteLeavesAWholeHistory()
+    {
+        store->record(QStringLiteral("before"), true);
+        store->flush();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            (void)store.release(); // the parent's: its writer thread did not come along
+            auto writing = open();
+            for (int i = 0;; ++i) {
+                writing->record(QStringLiteral("copy %1 ").arg(i) + QString(2000, u'x'), true);
+                QCoreApplication::processEvents(); // hands each change to the writer
+            }
+        }
+        QTest::qWait(600);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+
+        LogCapture log;
+        store.reset();
+        store = open();
+        QVERIFY(log.linesStartingWith(QStringLiteral("Kestrum")).isEmpty()); // it read as it was written
+        QVERIFY(store->clips().size() > 1);
+        QCOMPARE(store->clips().last().text, QStringLiteral("before"));
     }
 };
 
