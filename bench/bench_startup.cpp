@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -135,6 +137,13 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     TestEnvironment home; // Kestrum's settings, files and lock stay in a temporary folder
+    // A desktop session's runtime folder (/run/user/<uid>) is in memory; the single-instance
+    // lock Kestrum takes there at start is synced, which on a disk would cost what no user pays.
+    QTemporaryDir runtime(QStringLiteral("/dev/shm/kestrum-bench-XXXXXX"));
+    if (runtime.isValid()) {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
     qputenv("KESTRUM_LISTENER_PORT", "0");
     PrivateBus bus;
     XvfbServer xvfb;
@@ -154,6 +163,7 @@ int main(int argc, char** argv)
     std::vector<std::string> order; // Kestrum's steps as the first run marked them
     std::map<std::string, std::vector<double>> stepTimes; // ms each step took, per run
     std::vector<double> afterLaunch;                       // from the last mark to the map
+    std::map<std::string, std::vector<double>> minimalSteps;
     // One start of each first, so both find the shared libraries in the page cache.
     timeToMap(c, root, QStringLiteral(KESTRUM_APP), true);
     timeToMap(c, root, QStringLiteral(MINIMAL_APP), false);
@@ -169,7 +179,13 @@ int main(int argc, char** argv)
         }
         if (!run.steps.empty() && run.mapped >= 0)
             afterLaunch.push_back(run.mapped - run.steps.back().second);
-        minimal.push_back(timeToMap(c, root, QStringLiteral(MINIMAL_APP), false).mapped);
+        const Run floor = timeToMap(c, root, QStringLiteral(MINIMAL_APP), false);
+        minimal.push_back(floor.mapped);
+        previous = 0;
+        for (const auto& [step, at] : floor.steps) {
+            minimalSteps[step].push_back(at - previous);
+            previous = at;
+        }
     }
     const Summary k = summarize(kestrum);
     const Summary m = summarize(minimal);
@@ -182,6 +198,9 @@ int main(int argc, char** argv)
     for (const std::string& step : order)
         std::printf("  %-46s %7.2f\n", step.c_str(), summarize(stepTimes[step]).median);
     std::printf("  %-46s %7.2f\n", "event loop until the panel is mapped", summarize(afterLaunch).median);
+    std::printf("\nthe minimal window's steps:\n");
+    for (const char* step : {"main", "application", "window shown"})
+        std::printf("  %-46s %7.2f\n", step, summarize(minimalSteps[step]).median);
     xcb_disconnect(c);
     return k.median < 0 || m.median < 0 ? 1 : 0;
 }

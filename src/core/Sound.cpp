@@ -22,12 +22,12 @@ void Sound::play()
     const QByteArray path = m_file.toUtf8();
     // Volume as the sound server's decibels: 0.5 of full scale is about -6 dB.
     const QByteArray decibels = QByteArray::number(20.0 * std::log10(std::max(m_volume, 0.001)), 'f', 2);
-    ca_context_play(context, m_id, CA_PROP_MEDIA_FILENAME, path.constData(), CA_PROP_CANBERRA_VOLUME,
+    SoundContext::play()(context, m_id, CA_PROP_MEDIA_FILENAME, path.constData(), CA_PROP_CANBERRA_VOLUME,
                     decibels.constData(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile", nullptr);
 }
 
 void Sound::stop()
 {
     if (ca_context* context = SoundContext::get())
-        ca_context_cancel(context, m_id);
+        SoundContext::cancel()(context, m_id);
 }

@@ -70,6 +70,6 @@ void Sounds::playSystemAt(const QString& name, double volume)
         return;
     const QByteArray id = themeSound(name).toUtf8();
     const QByteArray decibels = QByteArray::number(20.0 * std::log10(std::max(volume, 0.001)), 'f', 2);
-    ca_context_play(context, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Kestrum alert",
+    SoundContext::play()(context, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_EVENT_DESCRIPTION, "Kestrum alert",
                     CA_PROP_CANBERRA_VOLUME, decibels.constData(), nullptr);
 }

@@ -14,12 +14,19 @@ constexpr quint32 kInhibitIdle = 8; // GNOME's flag for "the session may not go 
 
 std::shared_ptr<PowerAssertion> PowerAssertion::sessionBus()
 {
-    return std::make_shared<DBusPowerAssertion>(QDBusConnection::sessionBus());
+    return std::make_shared<DBusPowerAssertion>();
 }
 
 DBusPowerAssertion::DBusPowerAssertion(QDBusConnection connection, std::chrono::milliseconds timeout)
     : m_connection(std::move(connection)), m_timeoutMs(int(timeout.count()))
 {
+}
+
+DBusPowerAssertion::DBusPowerAssertion() : m_timeoutMs(int(kDefaultTimeout.count())) {}
+
+QDBusConnection DBusPowerAssertion::bus() const
+{
+    return m_connection ? *m_connection : QDBusConnection::sessionBus();
 }
 
 DBusPowerAssertion::~DBusPowerAssertion() = default;
@@ -45,7 +52,7 @@ void DBusPowerAssertion::create(const QString& name, std::function<void(std::opt
 
 void DBusPowerAssertion::ask(Service service, const QString& name, std::function<void(std::optional<quint32>)> done)
 {
-    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(inhibitCall(service, name), m_timeoutMs), &m_context);
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(inhibitCall(service, name), m_timeoutMs), &m_context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
                      [this, watcher, service, name, done = std::move(done)]() mutable {
                          watcher->deleteLater();
@@ -76,5 +83,5 @@ void DBusPowerAssertion::release(quint32 id)
     message << held.cookie;
     message.setAutoStartService(false);
     // Nothing to do with the answer: a release that fails still counts as released.
-    m_connection.asyncCall(message, m_timeoutMs);
+    bus().asyncCall(message, m_timeoutMs);
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <optional>
 
 // Display-sleep assertions through org.freedesktop.ScreenSaver.Inhibit, or, where no such
 // service runs (GNOME), the session manager's idle inhibitor. Neither service is ever started
@@ -18,6 +19,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{2000};
 
     explicit DBusPowerAssertion(QDBusConnection connection, std::chrono::milliseconds timeout = kDefaultTimeout);
+    // On the session bus, connected to at the first assertion: nothing of it delays the start.
+    DBusPowerAssertion();
     ~DBusPowerAssertion() override;
 
     void create(const QString& name, std::function<void(std::optional<quint32>)> done) override;
@@ -38,7 +41,9 @@ private:
     void ask(Service service, const QString& name, std::function<void(std::optional<quint32>)> done);
     QDBusMessage inhibitCall(Service service, const QString& name) const;
 
-    QDBusConnection m_connection;
+    QDBusConnection bus() const;
+
+    std::optional<QDBusConnection> m_connection; // none: the session bus, when first needed
     int m_timeoutMs;
     QObject m_context; // owns the pending answers, so none arrives after we are gone
     QHash<quint32, Held> m_held;

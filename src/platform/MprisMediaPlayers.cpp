@@ -111,12 +111,30 @@ std::optional<QByteArray> readCoverFile(const QString& path)
 
 std::shared_ptr<MediaPlayers> MediaPlayers::sessionBus()
 {
-    return std::make_shared<MprisMediaPlayers>(QDBusConnection::sessionBus());
+    return std::make_shared<MprisMediaPlayers>();
 }
 
 MprisMediaPlayers::MprisMediaPlayers(QDBusConnection connection, std::chrono::milliseconds timeout, Clock& clock,
                                      std::chrono::milliseconds resync)
     : m_connection(std::move(connection)), m_timeoutMs(int(timeout.count())), m_clock(clock), m_resync(resync)
+{
+    subscribe();
+}
+
+MprisMediaPlayers::MprisMediaPlayers()
+    : m_timeoutMs(int(kDefaultTimeout.count())), m_clock(Clock::system()), m_resync(kDefaultResync),
+      m_later(std::make_unique<QObject>())
+{
+    // Gone with this object, so a subscription still waiting is dropped with it.
+    QMetaObject::invokeMethod(m_later.get(), [this] { subscribe(); }, Qt::QueuedConnection);
+}
+
+QDBusConnection MprisMediaPlayers::bus() const
+{
+    return m_connection ? *m_connection : QDBusConnection::sessionBus();
+}
+
+void MprisMediaPlayers::subscribe()
 {
     MprisSignals::Handlers handlers;
     handlers.ownerChanged = [this](const QString& name, const QString& owner) {
@@ -148,7 +166,11 @@ MprisMediaPlayers::MprisMediaPlayers(QDBusConnection connection, std::chrono::mi
             }
         }
     };
-    m_signals = std::make_unique<MprisSignals>(m_connection, std::move(handlers));
+    m_signals = std::make_unique<MprisSignals>(bus(), std::move(handlers));
+    QMutexLocker lock(&m_mutex);
+    m_subscribed = m_signals->subscribed();
+    // What changed before the subscription was told to no one: the next poll looks again.
+    m_namesKnown = false;
 }
 
 MprisMediaPlayers::~MprisMediaPlayers() = default;
@@ -157,7 +179,7 @@ QDBusMessage MprisMediaPlayers::call(QDBusMessage message) const
 {
     // A player that is not running must stay that way: no activation through the bus.
     message.setAutoStartService(false);
-    return m_connection.call(message, QDBus::Block, m_timeoutMs);
+    return bus().call(message, QDBus::Block, m_timeoutMs);
 }
 
 std::map<MediaPlayer, QString> MprisMediaPlayers::choose(const QStringList& ownedNames)
@@ -179,7 +201,7 @@ void MprisMediaPlayers::syncNames()
 {
     {
         QMutexLocker lock(&m_mutex);
-        const bool due = !m_namesKnown || !m_signals->subscribed() || m_clock.elapsed() - m_syncedAt >= m_resync;
+        const bool due = !m_namesKnown || !m_subscribed || m_clock.elapsed() - m_syncedAt >= m_resync;
         if (!due)
             return;
     }

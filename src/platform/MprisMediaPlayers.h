@@ -5,11 +5,13 @@
 
 #include <QDBusConnection>
 #include <QMutex>
+#include <QObject>
 #include <QVariantMap>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 class MprisSignals;
 
@@ -32,6 +34,9 @@ public:
     explicit MprisMediaPlayers(QDBusConnection connection, std::chrono::milliseconds timeout = kDefaultTimeout,
                                Clock& clock = Clock::system(),
                                std::chrono::milliseconds resync = kDefaultResync);
+    // On the session bus, connected to by the first poll, with the signals subscribed to at
+    // the next turn of the event loop: nothing of it delays the start.
+    MprisMediaPlayers();
     ~MprisMediaPlayers() override;
 
     QList<MediaPlayer> running() override;
@@ -61,15 +66,19 @@ private:
     std::optional<QVariantMap> properties(const QString& name);
     std::optional<QVariantMap> readProperties(const QString& name);
     QDBusMessage call(QDBusMessage message) const;
+    QDBusConnection bus() const;
+    void subscribe();
 
-    QDBusConnection m_connection;
+    std::optional<QDBusConnection> m_connection; // none: the session bus
     int m_timeoutMs;
     Clock& m_clock;
     std::chrono::milliseconds m_resync;
     std::unique_ptr<MprisSignals> m_signals;
+    std::unique_ptr<QObject> m_later; // carries the subscription to the next turn of the event loop
 
     QMutex m_mutex; // the signals' thread writes what the polls read
     std::map<QString, Player> m_players; // every MPRIS name with an owner
     bool m_namesKnown = false;
+    bool m_subscribed = false;
     std::chrono::milliseconds m_syncedAt{0};
 };

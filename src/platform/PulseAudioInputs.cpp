@@ -9,6 +9,76 @@
 #include <cmath>
 #include <utility>
 
+#include <dlfcn.h>
+
+namespace {
+
+// libpulse is opened when the first microphone control needs it, not linked: loading it (and
+// what it pulls in) at start would cost every launch for a control that shows only in the
+// open notch's header.
+struct Pulse
+{
+#define KESTRUM_PULSE_FUNCTIONS(F) \
+    F(pa_context_connect) \
+    F(pa_context_disconnect) \
+    F(pa_context_get_server_info) \
+    F(pa_context_get_source_info_by_index) \
+    F(pa_context_get_source_info_list) \
+    F(pa_context_get_state) \
+    F(pa_context_new) \
+    F(pa_context_rttime_new) \
+    F(pa_context_set_default_source) \
+    F(pa_context_set_source_mute_by_index) \
+    F(pa_context_set_source_volume_by_index) \
+    F(pa_context_set_state_callback) \
+    F(pa_context_set_subscribe_callback) \
+    F(pa_context_subscribe) \
+    F(pa_context_unref) \
+    F(pa_cvolume_max) \
+    F(pa_cvolume_scale) \
+    F(pa_cvolume_valid) \
+    F(pa_operation_cancel) \
+    F(pa_operation_get_state) \
+    F(pa_operation_set_state_callback) \
+    F(pa_operation_unref) \
+    F(pa_rtclock_now) \
+    F(pa_threaded_mainloop_free) \
+    F(pa_threaded_mainloop_get_api) \
+    F(pa_threaded_mainloop_lock) \
+    F(pa_threaded_mainloop_new) \
+    F(pa_threaded_mainloop_signal) \
+    F(pa_threaded_mainloop_start) \
+    F(pa_threaded_mainloop_stop) \
+    F(pa_threaded_mainloop_unlock) \
+    F(pa_threaded_mainloop_wait)
+#define KESTRUM_PULSE_POINTER(name) decltype(&::name) name = nullptr;
+    KESTRUM_PULSE_FUNCTIONS(KESTRUM_PULSE_POINTER)
+#undef KESTRUM_PULSE_POINTER
+    bool loaded = false;
+};
+
+// Every function, or none: without all of them there is no sound server to talk to.
+const Pulse& pulse()
+{
+    static const Pulse library = [] {
+        Pulse functions;
+        void* handle = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return functions;
+        bool complete = true;
+#define KESTRUM_PULSE_RESOLVE(name) \
+    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+    complete = complete && functions.name;
+        KESTRUM_PULSE_FUNCTIONS(KESTRUM_PULSE_RESOLVE)
+#undef KESTRUM_PULSE_RESOLVE
+        functions.loaded = complete;
+        return functions; // the library stays open for the rest of the run
+    }();
+    return library;
+}
+
+} // namespace
+
 namespace {
 
 pa_usec_t microseconds(std::chrono::milliseconds duration)
@@ -59,9 +129,9 @@ void onSourceInfo(pa_context*, const pa_source_info* info, int eol, void* data)
     source.input = info->monitor_of_sink == PA_INVALID_INDEX;
     source.muteSettable = true;
     source.muted = info->mute != 0;
-    if (pa_cvolume_valid(&info->volume)) {
+    if (pulse().pa_cvolume_valid(&info->volume)) {
         source.volumeSettable = true;
-        source.volume = float(pa_cvolume_max(&info->volume)) / float(PA_VOLUME_NORM);
+        source.volume = float(pulse().pa_cvolume_max(&info->volume)) / float(PA_VOLUME_NORM);
     }
     if (info->name)
         reply->ids.insert(QString::fromUtf8(info->name), source.id);
@@ -85,7 +155,7 @@ void onSuccess(pa_context*, int success, void* data)
 
 void wake(void* loop)
 {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    pulse().pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
 void onOperationState(pa_operation*, void* loop)
@@ -107,12 +177,12 @@ public:
     explicit Locker(pa_threaded_mainloop* loop) : m_loop(loop)
     {
         if (m_loop)
-            pa_threaded_mainloop_lock(m_loop);
+            pulse().pa_threaded_mainloop_lock(m_loop);
     }
     ~Locker()
     {
         if (m_loop)
-            pa_threaded_mainloop_unlock(m_loop);
+            pulse().pa_threaded_mainloop_unlock(m_loop);
     }
     Locker(const Locker&) = delete;
     Locker& operator=(const Locker&) = delete;
@@ -133,12 +203,12 @@ PulseAudioInputs::PulseAudioInputs(QObject* parent)
 {}
 
 PulseAudioInputs::PulseAudioInputs(PulseAudioTiming timing, Clock& clock, QObject* parent)
-    : AudioInputs(parent), m_timing(timing), m_clock(clock), m_loop(pa_threaded_mainloop_new())
+    : AudioInputs(parent), m_timing(timing), m_clock(clock), m_loop(pulse().loaded ? pulse().pa_threaded_mainloop_new() : nullptr)
 {
     if (!m_loop)
         return;
-    if (pa_threaded_mainloop_start(m_loop) < 0) {
-        pa_threaded_mainloop_free(m_loop);
+    if (pulse().pa_threaded_mainloop_start(m_loop) < 0) {
+        pulse().pa_threaded_mainloop_free(m_loop);
         m_loop = nullptr;
         return;
     }
@@ -153,8 +223,8 @@ PulseAudioInputs::~PulseAudioInputs()
     }
     m_retryTimer.reset();
     if (m_loop) {
-        pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
+        pulse().pa_threaded_mainloop_stop(m_loop);
+        pulse().pa_threaded_mainloop_free(m_loop);
     }
 }
 
@@ -164,17 +234,17 @@ void PulseAudioInputs::dial()
         return;
     Locker lock(m_loop);
     drop();
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Kestrum");
+    m_context = pulse().pa_context_new(pulse().pa_threaded_mainloop_get_api(m_loop), "Kestrum");
     if (!m_context) {
         stall();
         return;
     }
     const quint64 generation = ++m_generation;
-    pa_context_set_state_callback(m_context, &Callbacks::onContextState, this);
-    pa_context_set_subscribe_callback(m_context, &Callbacks::onEvent, this);
-    m_dialDeadline = pa_rtclock_now() + microseconds(m_timing.timeout);
+    pulse().pa_context_set_state_callback(m_context, &Callbacks::onContextState, this);
+    pulse().pa_context_set_subscribe_callback(m_context, &Callbacks::onEvent, this);
+    m_dialDeadline = pulse().pa_rtclock_now() + microseconds(m_timing.timeout);
     // Never start a server of our own: the desktop's session runs one or none.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pulse().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         stall();
         return;
     }
@@ -188,7 +258,7 @@ void PulseAudioInputs::dial()
 void PulseAudioInputs::giveUp(quint64 generation)
 {
     Locker lock(m_loop);
-    if (generation == m_generation && m_context && pa_context_get_state(m_context) != PA_CONTEXT_READY)
+    if (generation == m_generation && m_context && pulse().pa_context_get_state(m_context) != PA_CONTEXT_READY)
         stall();
 }
 
@@ -209,14 +279,14 @@ void PulseAudioInputs::Callbacks::onContextState(pa_context* context, void* self
 {
     auto* inputs = static_cast<PulseAudioInputs*>(self);
     wake(inputs->m_loop);
-    const pa_context_state_t state = pa_context_get_state(context);
+    const pa_context_state_t state = pulse().pa_context_get_state(context);
     const quint64 generation = inputs->m_generation;
     if (state == PA_CONTEXT_READY) {
         inputs->m_shown = true;
-        if (pa_operation* subscribing = pa_context_subscribe(
+        if (pa_operation* subscribing = pulse().pa_context_subscribe(
                 context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
                 nullptr, nullptr))
-            pa_operation_unref(subscribing);
+            pulse().pa_operation_unref(subscribing);
         QMetaObject::invokeMethod(
             inputs,
             [inputs, generation] {
@@ -241,10 +311,10 @@ void PulseAudioInputs::drop()
     if (!m_context)
         return;
     ++m_generation;
-    pa_context_set_state_callback(m_context, nullptr, nullptr);
-    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-    pa_context_disconnect(m_context);
-    pa_context_unref(m_context);
+    pulse().pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pulse().pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pulse().pa_context_disconnect(m_context);
+    pulse().pa_context_unref(m_context);
     m_context = nullptr;
     m_dialTimer.reset();
 }
@@ -265,10 +335,10 @@ void PulseAudioInputs::stall()
 bool PulseAudioInputs::ready()
 {
     while (m_context) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
+        const pa_context_state_t state = pulse().pa_context_get_state(m_context);
         if (state == PA_CONTEXT_READY)
             return true;
-        if (!PA_CONTEXT_IS_GOOD(state) || pa_rtclock_now() >= m_dialDeadline)
+        if (!PA_CONTEXT_IS_GOOD(state) || pulse().pa_rtclock_now() >= m_dialDeadline)
             return false;
         waitUntil(m_dialDeadline);
     }
@@ -279,29 +349,29 @@ bool PulseAudioInputs::await(pa_operation* operation)
 {
     if (!operation)
         return false;
-    pa_operation_set_state_callback(operation, onOperationState, m_loop);
-    const quint64 deadline = pa_rtclock_now() + microseconds(m_timing.timeout);
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-        if (pa_rtclock_now() >= deadline) {
+    pulse().pa_operation_set_state_callback(operation, onOperationState, m_loop);
+    const quint64 deadline = pulse().pa_rtclock_now() + microseconds(m_timing.timeout);
+    while (pulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+        if (pulse().pa_rtclock_now() >= deadline) {
             // Cancelled, the operation never calls back into the caller's stack again.
-            pa_operation_cancel(operation);
-            pa_operation_unref(operation);
+            pulse().pa_operation_cancel(operation);
+            pulse().pa_operation_unref(operation);
             stall();
             return false;
         }
         waitUntil(deadline);
     }
-    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_unref(operation);
+    const bool done = pulse().pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pulse().pa_operation_unref(operation);
     return done;
 }
 
 void PulseAudioInputs::waitUntil(quint64 deadline)
 {
-    pa_time_event* alarm = pa_context_rttime_new(m_context, deadline, onDeadline, m_loop);
-    pa_threaded_mainloop_wait(m_loop);
+    pa_time_event* alarm = pulse().pa_context_rttime_new(m_context, deadline, onDeadline, m_loop);
+    pulse().pa_threaded_mainloop_wait(m_loop);
     if (alarm) {
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+        pa_mainloop_api* api = pulse().pa_threaded_mainloop_get_api(m_loop);
         api->time_free(alarm);
     }
 }
@@ -309,7 +379,7 @@ void PulseAudioInputs::waitUntil(quint64 deadline)
 bool PulseAudioInputs::isConnected() const
 {
     Locker lock(m_loop);
-    return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    return m_context && pulse().pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
 std::optional<AudioInputsState> PulseAudioInputs::read()
@@ -318,9 +388,9 @@ std::optional<AudioInputsState> PulseAudioInputs::read()
     if (!ready())
         return std::nullopt;
     ListReply reply;
-    if (!await(pa_context_get_server_info(m_context, onServerInfo, &reply)))
+    if (!await(pulse().pa_context_get_server_info(m_context, onServerInfo, &reply)))
         return std::nullopt;
-    if (!await(pa_context_get_source_info_list(m_context, onSourceInfo, &reply)) || reply.failed)
+    if (!await(pulse().pa_context_get_source_info_list(m_context, onSourceInfo, &reply)) || reply.failed)
         return std::nullopt;
     AudioInputsState state;
     state.sources = reply.sources;
@@ -334,10 +404,10 @@ bool PulseAudioInputs::setDefaultInput(quint32 id)
     if (id == 0 || !ready())
         return false;
     Lookup lookup;
-    if (!await(pa_context_get_source_info_by_index(m_context, id - 1, onLookup, &lookup)) || !lookup.found)
+    if (!await(pulse().pa_context_get_source_info_by_index(m_context, id - 1, onLookup, &lookup)) || !lookup.found)
         return false;
     Success success;
-    return await(pa_context_set_default_source(m_context, lookup.name.constData(), onSuccess, &success)) &&
+    return await(pulse().pa_context_set_default_source(m_context, lookup.name.constData(), onSuccess, &success)) &&
            success.ok;
 }
 
@@ -347,7 +417,7 @@ bool PulseAudioInputs::setMuted(quint32 id, bool on)
     if (id == 0 || !ready())
         return false;
     Success success;
-    return await(pa_context_set_source_mute_by_index(m_context, id - 1, on ? 1 : 0, onSuccess, &success)) &&
+    return await(pulse().pa_context_set_source_mute_by_index(m_context, id - 1, on ? 1 : 0, onSuccess, &success)) &&
            success.ok;
 }
 
@@ -357,15 +427,15 @@ bool PulseAudioInputs::setVolume(quint32 id, float level)
     if (id == 0 || !ready() || !std::isfinite(level))
         return false;
     Lookup lookup;
-    if (!await(pa_context_get_source_info_by_index(m_context, id - 1, onLookup, &lookup)) || !lookup.found ||
-        !pa_cvolume_valid(&lookup.volume))
+    if (!await(pulse().pa_context_get_source_info_by_index(m_context, id - 1, onLookup, &lookup)) || !lookup.found ||
+        !pulse().pa_cvolume_valid(&lookup.volume))
         return false;
     const double wanted =
         std::clamp(double(level) * PA_VOLUME_NORM, double(PA_VOLUME_MUTED), double(PA_VOLUME_MAX));
     // Scaling keeps the balance between the channels.
-    pa_cvolume_scale(&lookup.volume, pa_volume_t(std::lround(wanted)));
+    pulse().pa_cvolume_scale(&lookup.volume, pa_volume_t(std::lround(wanted)));
     Success success;
-    return await(pa_context_set_source_volume_by_index(m_context, id - 1, &lookup.volume, onSuccess,
+    return await(pulse().pa_context_set_source_volume_by_index(m_context, id - 1, &lookup.volume, onSuccess,
                                                        &success)) &&
            success.ok;
 }

@@ -6,21 +6,69 @@
 
 #include <libheif/heif.h>
 
+#include <dlfcn.h>
+
 #include <memory>
 
 namespace {
 
+// libheif is opened on first use, not linked: with its codecs it is the largest library
+// Kestrum would load, and loading it at start would cost every launch several milliseconds
+// for the few HEIC files a user ever drops.
+struct Heif
+{
+#define KESTRUM_HEIF_FUNCTIONS(F)                                                                                      \
+    F(heif_check_filetype)                                                                                             \
+    F(heif_context_alloc)                                                                                              \
+    F(heif_context_free)                                                                                               \
+    F(heif_context_read_from_file)                                                                                     \
+    F(heif_context_get_primary_image_handle)                                                                           \
+    F(heif_image_handle_release)                                                                                       \
+    F(heif_image_handle_get_width)                                                                                     \
+    F(heif_image_handle_get_height)                                                                                    \
+    F(heif_image_handle_has_alpha_channel)                                                                             \
+    F(heif_decode_image)                                                                                               \
+    F(heif_image_release)                                                                                              \
+    F(heif_image_get_plane_readonly)                                                                                   \
+    F(heif_image_get_width)                                                                                            \
+    F(heif_image_get_height)
+#define KESTRUM_HEIF_POINTER(name) decltype(&::name) name = nullptr;
+    KESTRUM_HEIF_FUNCTIONS(KESTRUM_HEIF_POINTER)
+#undef KESTRUM_HEIF_POINTER
+    bool loaded = false;
+};
+
+// Every function, or none: a library without one of them is not used at all.
+const Heif& heif()
+{
+    static const Heif library = [] {
+        Heif functions;
+        void* handle = ::dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return functions;
+        bool complete = true;
+#define KESTRUM_HEIF_RESOLVE(name)                                                                                     \
+    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                                      \
+    complete = complete && functions.name;
+        KESTRUM_HEIF_FUNCTIONS(KESTRUM_HEIF_RESOLVE)
+#undef KESTRUM_HEIF_RESOLVE
+        functions.loaded = complete;
+        return functions; // the library stays open for the rest of the run
+    }();
+    return library;
+}
+
 struct ContextDeleter
 {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_context* context) const { heif().heif_context_free(context); }
 };
 struct HandleDeleter
 {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle* handle) const { heif().heif_image_handle_release(handle); }
 };
 struct ImageDeleter
 {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_image* image) const { heif().heif_image_release(image); }
 };
 
 using Context = std::unique_ptr<heif_context, ContextDeleter>;
@@ -35,14 +83,16 @@ struct Primary
 
 Primary openPrimary(const QString& path)
 {
-    Primary primary{Context(heif_context_alloc()), nullptr};
+    if (!heif().loaded)
+        return {};
+    Primary primary{Context(heif().heif_context_alloc()), nullptr};
     if (!primary.context)
         return {};
     const QByteArray file = QFile::encodeName(path);
-    if (heif_context_read_from_file(primary.context.get(), file.constData(), nullptr).code != heif_error_Ok)
+    if (heif().heif_context_read_from_file(primary.context.get(), file.constData(), nullptr).code != heif_error_Ok)
         return {};
     heif_image_handle* handle = nullptr;
-    if (heif_context_get_primary_image_handle(primary.context.get(), &handle).code != heif_error_Ok)
+    if (heif().heif_context_get_primary_image_handle(primary.context.get(), &handle).code != heif_error_Ok)
         return {};
     primary.handle.reset(handle);
     return primary;
@@ -54,12 +104,14 @@ namespace HeifImage {
 
 bool recognises(const QString& path)
 {
+    if (!heif().loaded)
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // The "ftyp" box and its brands are at the start; 32 bytes are enough to tell.
     const QByteArray head = file.read(32);
-    return heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()))
+    return heif().heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()))
            == heif_filetype_yes_supported;
 }
 
@@ -68,7 +120,8 @@ QSize pixelSize(const QString& path)
     const Primary primary = openPrimary(path);
     if (!primary.handle)
         return {};
-    return QSize(heif_image_handle_get_width(primary.handle.get()), heif_image_handle_get_height(primary.handle.get()));
+    return QSize(heif().heif_image_handle_get_width(primary.handle.get()),
+                 heif().heif_image_handle_get_height(primary.handle.get()));
 }
 
 QImage read(const QString& path, int maxPixelSize)
@@ -76,20 +129,20 @@ QImage read(const QString& path, int maxPixelSize)
     const Primary primary = openPrimary(path);
     if (!primary.handle)
         return {};
-    const bool alpha = heif_image_handle_has_alpha_channel(primary.handle.get());
+    const bool alpha = heif().heif_image_handle_has_alpha_channel(primary.handle.get());
     heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
+    const heif_error error = heif().heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
                                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                                                nullptr);
     if (error.code != heif_error_Ok)
         return {};
     const Image image(decoded);
     int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const uint8_t* plane = heif().heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane)
         return {};
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int width = heif().heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif().heif_image_get_height(image.get(), heif_channel_interleaved);
     // Wraps libheif's buffer; the result is a copy (or a scaled copy) made before it is released.
     const QImage view(plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const QSize target = maxPixelSize > 0 ? ImageSource::bounded(view.size(), maxPixelSize) : view.size();
