@@ -682,6 +682,30 @@ private Q_SLOTS:
         QVERIFY(store->clips().size() > 1);
         QCOMPARE(store->clips().last().text, QStringLiteral("before"));
     }
+
+    // A hand-edited file may list one text twice: the topmost is the one found again, and once
+    // it is gone, the one below it.
+    void aTextListedTwiceIsFoundFromTheTop()
+    {
+        run({"t:twin", "t:middle"});
+        nlohmann::json file = nlohmann::json::parse(onDisk().toStdString());
+        nlohmann::json twin = file.at(1);
+        twin["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+        twin["saved"] = true;
+        file.push_back(twin); // a second "twin", saved, at the bottom
+        put(historyFile(), QByteArray::fromStdString(file.dump()));
+        store.reset();
+        store = open();
+        QCOMPARE(summary(store->clips()), (QStringList{"middle", "twin", "twin*"}));
+        const QUuid upper = store->clips().at(1).id;
+
+        run({"t:twin"});
+        QCOMPARE(summary(store->clips()), (QStringList{"twin", "middle", "twin*"}));
+        QCOMPARE(store->clips().first().id, upper);
+        store->removeAll({store->clips().first()});
+        run({"t:twin"});
+        QCOMPARE(summary(store->clips()), (QStringList{"twin*", "middle"}));
+    }
 };
 
 KESTRUM_TEST_MAIN(ClipboardStoreTest)
