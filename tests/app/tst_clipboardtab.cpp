@@ -295,14 +295,17 @@ private Q_SLOTS:
         QCOMPARE(clip->name, std::optional(QStringLiteral("Trip")));
         QVERIFY(clip->saved);
         QCOMPARE(pane()->list().clip(0).id, clip->id); // first under "Saved for later"
-        bool onDisk = false;
-        for (const QJsonValue& value : historyOnDisk()) {
-            const QJsonObject object = value.toObject();
-            if (object.value(QStringLiteral("text")).toString() == named)
-                onDisk = object.value(QStringLiteral("name")).toString() == QStringLiteral("Trip") &&
-                         object.value(QStringLiteral("saved")).toBool();
-        }
-        QVERIFY(onDisk);
+        const auto onDisk = [&] {
+            bool found = false;
+            for (const QJsonValue& value : historyOnDisk()) {
+                const QJsonObject object = value.toObject();
+                if (object.value(QStringLiteral("text")).toString() == named)
+                    found = object.value(QStringLiteral("name")).toString() == QStringLiteral("Trip") &&
+                            object.value(QStringLiteral("saved")).toBool();
+            }
+            return found;
+        };
+        QTRY_VERIFY(onDisk()); // the history's own thread writes it a moment later
         (void)text;
     }
 
