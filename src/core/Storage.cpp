@@ -264,6 +264,15 @@ QString Storage::writeNew(const std::function<QString(int attempt)>& nameFor, co
     }
 }
 
+std::function<QString(int attempt)> Storage::numberedNames(const QString& folder, const QString& base,
+                                                          const QString& ending)
+{
+    return [folder, base, ending](int attempt) {
+        const QString number = attempt == 0 ? QString() : QStringLiteral(" %1").arg(attempt + 1);
+        return folder + QLatin1Char('/') + base + number + QLatin1Char('.') + ending;
+    };
+}
+
 bool Storage::copy(const QString& from, const QString& to, QFileDevice::Permissions permissions, bool replace,
                    QString* error)
 {

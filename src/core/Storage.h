@@ -57,6 +57,10 @@ public:
     static QString writeNew(const std::function<QString(int attempt)>& nameFor, const QByteArray& bytes,
                             QFileDevice::Permissions permissions = ownerOnly(), QString* error = nullptr);
 
+    // Names for writeNew in `folder`: "<base>.<ending>", then "<base> 2.<ending>", "<base> 3.<ending>"...
+    static std::function<QString(int attempt)> numberedNames(const QString& folder, const QString& base,
+                                                             const QString& ending);
+
     // Copies a file through the same atomic write, so a copy that fails part-way never stands in
     // for the original. With `replace` false an existing `to` is left as it is, and counts as done.
     static bool copy(const QString& from, const QString& to, QFileDevice::Permissions permissions,

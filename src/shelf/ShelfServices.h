@@ -1,6 +1,9 @@
 #pragma once
 
+class BackgroundQueue;
+class FileManager;
 class FilePreview;
+class ImageInsight;
 class Pasteboard;
 class ShareService;
 
@@ -11,4 +14,7 @@ struct ShelfServices
     ShareService* share = nullptr;
     FilePreview* preview = nullptr;
     Pasteboard* pasteboard = nullptr;
+    FileManager* files = nullptr;     // "Show in Files"
+    ImageInsight* insight = nullptr;  // reading an image's text or QR code
+    BackgroundQueue* work = nullptr;  // where conversions run, outliving the tab
 };

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,7 +32,17 @@ struct Heif
     F(heif_image_release)                                                                                              \
     F(heif_image_get_plane_readonly)                                                                                   \
     F(heif_image_get_width)                                                                                            \
-    F(heif_image_get_height)
+    F(heif_image_get_height)                                                                                           \
+    F(heif_decoding_options_alloc)                                                                                     \
+    F(heif_decoding_options_free)                                                                                      \
+    F(heif_context_get_encoder_for_format)                                                                             \
+    F(heif_encoder_release)                                                                                            \
+    F(heif_encoder_set_lossy_quality)                                                                                  \
+    F(heif_image_create)                                                                                               \
+    F(heif_image_add_plane)                                                                                            \
+    F(heif_image_get_plane)                                                                                            \
+    F(heif_context_encode_image)                                                                                       \
+    F(heif_context_write)
 #define KESTRUM_HEIF_POINTER(name) decltype(&::name) name = nullptr;
     KESTRUM_HEIF_FUNCTIONS(KESTRUM_HEIF_POINTER)
 #undef KESTRUM_HEIF_POINTER
@@ -69,6 +80,14 @@ struct HandleDeleter
 struct ImageDeleter
 {
     void operator()(heif_image* image) const { heif().heif_image_release(image); }
+};
+struct OptionsDeleter
+{
+    void operator()(heif_decoding_options* options) const { heif().heif_decoding_options_free(options); }
+};
+struct EncoderDeleter
+{
+    void operator()(heif_encoder* encoder) const { heif().heif_encoder_release(encoder); }
 };
 
 using Context = std::unique_ptr<heif_context, ContextDeleter>;
@@ -124,16 +143,20 @@ QSize pixelSize(const QString& path)
                  heif().heif_image_handle_get_height(primary.handle.get()));
 }
 
-QImage read(const QString& path, int maxPixelSize)
+QImage read(const QString& path, int maxPixelSize, bool upright)
 {
     const Primary primary = openPrimary(path);
     if (!primary.handle)
         return {};
     const bool alpha = heif().heif_image_handle_has_alpha_channel(primary.handle.get());
+    const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif().heif_decoding_options_alloc());
+    if (!options)
+        return {};
+    options->ignore_transformations = upright ? 0 : 1;
     heif_image* decoded = nullptr;
     const heif_error error = heif().heif_decode_image(primary.handle.get(), &decoded, heif_colorspace_RGB,
                                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                               nullptr);
+                                               options.get());
     if (error.code != heif_error_Ok)
         return {};
     const Image image(decoded);
@@ -149,6 +172,60 @@ QImage read(const QString& path, int maxPixelSize)
     if (target == view.size())
         return view.copy();
     return view.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace HeifImage
+
+namespace {
+
+heif_error appendTo(heif_context*, const void* data, size_t size, void* userdata)
+{
+    static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+} // namespace
+
+namespace HeifImage {
+
+QByteArray encode(const QImage& image, int quality)
+{
+    if (image.isNull() || !heif().loaded)
+        return {};
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const Context context(heif().heif_context_alloc());
+    if (!context)
+        return {};
+    heif_encoder* made = nullptr;
+    if (heif().heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &made).code != heif_error_Ok)
+        return {};
+    const std::unique_ptr<heif_encoder, EncoderDeleter> encoder(made);
+    heif().heif_encoder_set_lossy_quality(encoder.get(), quality);
+    heif_image* created = nullptr;
+    if (heif().heif_image_create(pixels.width(), pixels.height(), heif_colorspace_RGB,
+                                 alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &created)
+            .code != heif_error_Ok)
+        return {};
+    const Image target(created);
+    if (heif().heif_image_add_plane(target.get(), heif_channel_interleaved, pixels.width(), pixels.height(), 8).code !=
+        heif_error_Ok)
+        return {};
+    int stride = 0;
+    uint8_t* plane = heif().heif_image_get_plane(target.get(), heif_channel_interleaved, &stride);
+    if (!plane)
+        return {};
+    const qsizetype row = qsizetype(pixels.width()) * (alpha ? 4 : 3);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, pixels.constScanLine(y), size_t(row));
+    if (heif().heif_context_encode_image(context.get(), target.get(), encoder.get(), nullptr, nullptr).code !=
+        heif_error_Ok)
+        return {};
+    QByteArray bytes;
+    heif_writer writer{1, appendTo};
+    if (heif().heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
 }
 
 } // namespace HeifImage

@@ -57,4 +57,13 @@ QImage read(const QString& path)
     return reader.read();
 }
 
+QImage firstFrame(const QString& path)
+{
+    if (HeifImage::recognises(path))
+        return HeifImage::read(path, 0, false);
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
 } // namespace ImageSource

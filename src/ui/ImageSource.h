@@ -20,6 +20,10 @@ QImage thumbnail(const QString& path, int maxPixelSize);
 // The full image, upright; null when it cannot be decoded.
 QImage read(const QString& path);
 
+// The first frame's pixels exactly as stored: no orientation applied, nothing scaled. Null
+// when the file cannot be decoded.
+QImage firstFrame(const QString& path);
+
 // `size` shrunk proportionally so its longer side is at most `maxPixelSize`.
 QSize bounded(QSize size, int maxPixelSize);
 
