@@ -5,12 +5,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -182,9 +184,14 @@ std::optional<QString> dragFile(const QString& text)
     if (!bytes || folder.isEmpty())
         return std::nullopt;
     const QString path = folder + QLatin1Char('/') + fileName(text);
-    // A new file renamed over the old name: a link planted there is replaced, not followed.
-    if (!Storage::writeAtomically(path, *bytes, Storage::ownerOnly()))
+    // A new owner-only file renamed over the old name: a link planted there is replaced, never
+    // followed (a plain write, or QSaveFile, would write into what it points at).
+    QTemporaryFile temporary(folder + QStringLiteral("/.qr-XXXXXX"));
+    if (!temporary.open() || temporary.write(*bytes) != bytes->size() || !temporary.flush())
         return std::nullopt;
+    if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return std::nullopt;
+    temporary.setAutoRemove(false);
     return path;
 }
 
