@@ -5,6 +5,7 @@
 #include "agents/ClaudeStore.h"
 #include "clipboard/ClipboardPrivacy.h"
 #include "clipboard/ClipboardStore.h"
+#include "core/BackgroundQueue.h"
 #include "core/CaptureMode.h"
 #include "core/Prefs.h"
 #include "core/Shortcuts.h"
@@ -17,6 +18,7 @@
 #include "platform/Updater.h"
 #include "settings/SettingsWindow.h"
 #include "shelf/DownloadWatcher.h"
+#include "shelf/ImageInsight.h"
 #include "shelf/ScreenshotService.h"
 #include "shelf/ShelfStore.h"
 #include "shell/NotchPanel.h"
@@ -48,6 +50,9 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
 {
     Clock& clock = *m_platform.clock;
     m_shelf = std::make_unique<ShelfStore>(clock);
+    m_shelfWork = std::make_unique<BackgroundQueue>(QStringLiteral("kestrum.shelf"));
+    if (m_platform.text && m_platform.codes)
+        m_insight = std::make_unique<ImageInsight>(*m_platform.text, *m_platform.codes, clock);
     StartupTimes::mark("shelf");
     m_privacy = std::make_unique<ClipboardPrivacy>(*m_platform.workspace, clock);
     StartupTimes::mark("clipboard privacy");
@@ -121,7 +126,10 @@ void AppDelegate::finishLaunching()
                                                                   .pasteboard = m_platform.pasteboard.get(),
                                                                   .workspace = m_platform.workspace.get(),
                                                                   .share = m_platform.share.get(),
-                                                                  .preview = m_platform.preview.get()},
+                                                                  .preview = m_platform.preview.get(),
+                                                                  .files = m_platform.files.get(),
+                                                                  .insight = m_insight.get(),
+                                                                  .shelfWork = m_shelfWork.get()},
                                                       *m_appPrefs, *m_platform.pointer, *m_platform.clock);
     StartupTimes::mark("notch");
     NotchModel& model = m_notch->model();

@@ -9,12 +9,14 @@
 #include <memory>
 #include <optional>
 
+class BackgroundQueue;
 class ClaudeStore;
 class ClipboardPrivacy;
 class ClipboardStore;
 class ColorStore;
 class DownloadWatcher;
 class FocusTimer;
+class ImageInsight;
 class KeepAwake;
 class NotchWindowController;
 class NoteStore;
@@ -88,6 +90,9 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<ShelfStore> m_shelf;
+    // What the shelf's tiles start outlives their tab: conversions and image reading.
+    std::unique_ptr<BackgroundQueue> m_shelfWork;
+    std::unique_ptr<ImageInsight> m_insight;
     std::unique_ptr<ClipboardPrivacy> m_privacy;
     std::unique_ptr<ClipboardStore> m_clipboard;
     std::unique_ptr<TaskStore> m_tasks;

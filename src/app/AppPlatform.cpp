@@ -3,14 +3,17 @@
 #include "agents/AgentHooks.h"
 #include "core/Sounds.h"
 #include "core/Storage.h"
+#include "platform/DBusFileManager.h"
 #include "platform/DBusFilePreview.h"
 #include "platform/KdeConnectShare.h"
 #include "platform/QtPasteboard.h"
+#include "platform/TesseractRecognizer.h"
 #include "platform/X11HotKeys.h"
 #include "platform/X11PointerMonitor.h"
 #include "platform/X11ScreenCapture.h"
 #include "platform/X11Workspace.h"
 #include "platform/XdgLoginItem.h"
+#include "platform/ZXingBarcodeReader.h"
 
 AppPlatform AppPlatform::system()
 {
@@ -30,6 +33,9 @@ AppPlatform AppPlatform::system()
         std::make_unique<XdgLoginItem>([](const QString& path, const QByteArray& bytes, QString* error) {
             return Storage::writeAtomically(path, bytes, Storage::forUser(), error);
         });
+    platform.files = std::make_unique<DBusFileManager>();
+    platform.text = std::make_unique<TesseractRecognizer>();
+    platform.codes = std::make_unique<ZXingBarcodeReader>();
     platform.playSound = [](const QString& name, double volume) { Sounds::playSystemAt(name, volume); };
     platform.listenerPort = AgentHooks::listenerPort;
     return platform;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/BarcodeReader.h"
 #include "platform/Clock.h"
 #include "platform/ColorSampler.h"
+#include "platform/FileManager.h"
 #include "platform/FilePreview.h"
 #include "platform/HotKeys.h"
 #include "platform/LoginItem.h"
@@ -11,6 +13,7 @@
 #include "platform/PowerAssertion.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ShareService.h"
+#include "platform/TextRecognizer.h"
 #include "platform/Workspace.h"
 
 #include <QString>
@@ -34,6 +37,9 @@ struct AppPlatform
     std::unique_ptr<ShareService> share;
     std::unique_ptr<FilePreview> preview;
     std::unique_ptr<LoginItem> loginItem;
+    std::unique_ptr<FileManager> files;
+    std::unique_ptr<TextRecognizer> text;
+    std::unique_ptr<BarcodeReader> codes;
     // Plays a named system sound at a volume from 0 to 1.
     std::function<void(const QString& name, double volume)> playSound;
     // The loopback port the agents' hook script posts to.

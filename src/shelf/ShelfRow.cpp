@@ -266,10 +266,15 @@ void ShelfRow::contextMenuEvent(QContextMenuEvent* event)
     if (!index)
         return;
     const ShelfTile under = tile(*index);
-    QMenu menu(this);
-    m_actions.fillMenu(menu, under.item(), under.group());
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
+    // Shown without a loop of its own; it goes when it closes, or with the row.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_actions.fillMenu(*menu, under.item(), under.group());
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(event->globalPos());
 }
 
 bool ShelfRow::event(QEvent* event)

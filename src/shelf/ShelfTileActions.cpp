@@ -183,7 +183,8 @@ void ShelfTileActions::fillMenu(QMenu& menu, const ShelfItem& item, const QList<
     });
     if (!images.isEmpty()) {
         menu.addSeparator();
-        QMenu* convert = menu.addMenu(counted(QStringLiteral("Convert to"), QStringLiteral("Convert %1 to"), images.size()));
+        // The count is the images', shown once the group holds several items.
+        QMenu* convert = menu.addMenu(n < 2 ? QStringLiteral("Convert to") : QStringLiteral("Convert %1 to").arg(images.size()));
         const std::optional<ImageConverter::Format> own =
             images.size() == 1 ? ImageConverter::formatOf(images.first().url.toLocalFile()) : std::nullopt;
         for (const ImageConverter::Format format : ImageConverter::formats()) {

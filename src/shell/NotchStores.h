@@ -1,10 +1,13 @@
 #pragma once
 
+class BackgroundQueue;
 class ClaudeStore;
 class ClipboardStore;
 class FilePreview;
 class ColorStore;
+class FileManager;
 class FocusTimer;
+class ImageInsight;
 class KeepAwake;
 class MicControl;
 class NoteStore;
@@ -37,6 +40,9 @@ struct NotchStores
     Workspace* workspace = nullptr;
     ShareService* share = nullptr;  // sending files to a paired device
     FilePreview* preview = nullptr; // the desktop's quick look at a file
+    FileManager* files = nullptr;   // showing files in their folders
+    ImageInsight* insight = nullptr;      // reading a picture's text or QR code
+    BackgroundQueue* shelfWork = nullptr; // the shelf's conversions, outliving the tab
     // The header's microphone controller; without one the first header makes the shared one.
     MicControl* mic = nullptr;
 };

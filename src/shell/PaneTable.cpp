@@ -6,6 +6,7 @@
 #include "home/ColorPane.h"
 #include "home/HomePane.h"
 #include "note/NotePane.h"
+#include "shelf/QRPane.h"
 #include "shelf/ShelfPane.h"
 #include "tasks/TasksPane.h"
 
@@ -23,8 +24,9 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
         if (!context.stores.shelf)
             return placeholder(tab, parent);
         return new ShelfPane(context.model, *context.stores.shelf,
-                             {context.stores.share, context.stores.preview, context.stores.pasteboard}, context.clock,
-                             parent);
+                             {context.stores.share, context.stores.preview, context.stores.pasteboard,
+                              context.stores.files, context.stores.insight, context.stores.shelfWork},
+                             context.clock, parent);
     case NotchTab::clipboard:
         if (!context.stores.clipboard)
             return placeholder(tab, parent);
@@ -46,7 +48,11 @@ QWidget* PaneTable::build(NotchTab tab, const PaneContext& context, QWidget* par
             return placeholder(tab, parent);
         return new ColorPane(context.model, *context.stores.colors, *context.stores.pasteboard, context.clock,
                              context.closeThen, parent);
-    case NotchTab::qr: return placeholder(tab, parent);
+    case NotchTab::qr:
+        if (!context.stores.shelf || !context.stores.pasteboard)
+            return placeholder(tab, parent);
+        return new QRPane(context.model, *context.stores.shelf, *context.stores.pasteboard, context.clock,
+                          qrSampleText(), parent);
     case NotchTab::note:
         if (!context.stores.note || !context.stores.pasteboard)
             return placeholder(tab, parent);
