@@ -40,9 +40,9 @@ struct Tesseract
 };
 
 // Every function, or none. Opened once, from whichever worker asks first.
-const Tesseract& tesseract()
+const Tesseract& library()
 {
-    static const Tesseract library = [] {
+    static const Tesseract opened = [] {
         Tesseract functions;
         void* handle = ::dlopen("libtesseract.so.5", RTLD_NOW | RTLD_LOCAL);
         if (!handle)
@@ -56,7 +56,7 @@ const Tesseract& tesseract()
         functions.loaded = complete;
         return functions; // the library stays open for the rest of the run
     }();
-    return library;
+    return opened;
 }
 
 bool cancelRequested(void* flag, int)
@@ -68,7 +68,7 @@ bool cancelRequested(void* flag, int)
 
 QStringList TesseractRecognizer::lines(const QImage& image, Level level, const std::atomic<bool>& cancelled)
 {
-    const Tesseract& tess = tesseract();
+    const Tesseract& tess = library();
     if (image.isNull() || !tess.loaded)
         return {};
     // Transparent parts read as the white paper they stand for.
@@ -83,7 +83,7 @@ QStringList TesseractRecognizer::lines(const QImage& image, Level level, const s
         return {};
     // Tesseract writes warnings of its own to stderr otherwise.
     tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
-    if (tess.TessBaseAPIInit2(api.get(), nullptr, "eng", OEM_LSTM_ONLY) != 0)
+    if (tess.TessBaseAPIInit2(api.get(), nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
         return {};
     tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
     if (level == Level::fast)
@@ -102,13 +102,13 @@ QStringList TesseractRecognizer::lines(const QImage& image, Level level, const s
         TessResultIterator* it = tess.TessBaseAPIGetIterator(api.get());
         if (it) {
             do {
-                char* text = tess.TessResultIteratorGetUTF8Text(it, RIL_TEXTLINE);
+                char* text = tess.TessResultIteratorGetUTF8Text(it, tesseract::RIL_TEXTLINE);
                 const QString line = text ? QString::fromUtf8(text).trimmed() : QString();
                 if (text)
                     tess.TessDeleteText(text);
                 if (!line.isEmpty())
                     found.append(line);
-            } while (tess.TessResultIteratorNext(it, RIL_TEXTLINE));
+            } while (tess.TessResultIteratorNext(it, tesseract::RIL_TEXTLINE));
             tess.TessResultIteratorDelete(it);
         }
     }
