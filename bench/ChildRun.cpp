@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cstdio>

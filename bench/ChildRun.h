@@ -39,8 +39,7 @@ void useHome(const QString& folder);
 // The path of the running program, for children that are the benchmark itself.
 std::string self();
 
-template <typename T>
-T median(std::vector<T> values)
+template <typename T> T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

@@ -42,9 +42,10 @@ int child(int argc, char** argv)
     clock.start();
     QString written;
     try {
-        written = ImageConverter::run(
-            ImageConverter::Job::convert(format == "heic" ? ImageConverter::Format::heic : ImageConverter::Format::png),
-            source);
+        written =
+            ImageConverter::run(ImageConverter::Job::convert(format == "heic" ? ImageConverter::Format::heic
+                                                                              : ImageConverter::Format::png),
+                                source);
     } catch (const ImageConverter::Failure&) {
         return 1;
     }
@@ -90,8 +91,8 @@ int main(int argc, char** argv)
     if (!ChildRun::runAll(rows, runs))
         return 1;
 
-    std::printf("24-megapixel JPEG (6000 x 4000, %.1f MB), median of %d runs\n", double(QFileInfo(photo).size()) / 1e6,
-                runs);
+    std::printf("24-megapixel JPEG (6000 x 4000, %.1f MB), median of %d runs\n",
+                double(QFileInfo(photo).size()) / 1e6, runs);
     std::printf("%-40s %12s %14s %14s\n", "", "process ms", "convert ms", "peak RSS MB");
     std::vector<double> wall(rows.size()), peak(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -108,7 +109,8 @@ int main(int argc, char** argv)
         std::printf("%-40s %12.1f %14s %14.1f\n", rows[r].name.c_str(), wall[r],
                     innerMs >= 0 ? QByteArray::number(innerMs, 'f', 1).constData() : "-", peak[r]);
     }
-    std::printf("\nKestrum / convert, whole process: PNG time %.2f, memory %.2f; HEIC time %.2f, memory %.2f\n",
-                wall[0] / wall[1], peak[0] / peak[1], wall[2] / wall[3], peak[2] / peak[3]);
+    std::printf(
+        "\nKestrum / convert, whole process: PNG time %.2f, memory %.2f; HEIC time %.2f, memory %.2f\n",
+        wall[0] / wall[1], peak[0] / peak[1], wall[2] / wall[3], peak[2] / peak[3]);
     return 0;
 }

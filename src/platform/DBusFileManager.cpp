@@ -49,8 +49,8 @@ void DBusFileManager::showItems(const QList<QUrl>& files)
     QStringList uris;
     for (const QUrl& file : files)
         uris.append(file.toString(QUrl::FullyEncoded));
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       kService, QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, QStringLiteral("/org/freedesktop/FileManager1"), kService, QStringLiteral("ShowItems"));
     call << uris << QString();
     // A file manager that refuses (or never starts) still leaves the user the folders.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

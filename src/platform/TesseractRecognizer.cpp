@@ -15,23 +15,23 @@ namespace {
 // launch for the few pictures a user ever reads. Its C interface is the one that dlsym can find.
 struct Tesseract
 {
-#define KESTRUM_TESS_FUNCTIONS(F)                                                                                      \
-    F(TessBaseAPICreate)                                                                                               \
-    F(TessBaseAPIDelete)                                                                                               \
-    F(TessBaseAPISetVariable)                                                                                          \
-    F(TessBaseAPIInit2)                                                                                                \
-    F(TessBaseAPISetImage)                                                                                             \
-    F(TessBaseAPISetSourceResolution)                                                                                  \
-    F(TessBaseAPIRecognize)                                                                                            \
-    F(TessBaseAPIGetIterator)                                                                                          \
-    F(TessBaseAPIEnd)                                                                                                  \
-    F(TessResultIteratorDelete)                                                                                        \
-    F(TessResultIteratorNext)                                                                                          \
-    F(TessResultIteratorGetUTF8Text)                                                                                   \
-    F(TessDeleteText)                                                                                                  \
-    F(TessMonitorCreate)                                                                                               \
-    F(TessMonitorDelete)                                                                                               \
-    F(TessMonitorSetCancelFunc)                                                                                        \
+#define KESTRUM_TESS_FUNCTIONS(F)                                                                            \
+    F(TessBaseAPICreate)                                                                                     \
+    F(TessBaseAPIDelete)                                                                                     \
+    F(TessBaseAPISetVariable)                                                                                \
+    F(TessBaseAPIInit2)                                                                                      \
+    F(TessBaseAPISetImage)                                                                                   \
+    F(TessBaseAPISetSourceResolution)                                                                        \
+    F(TessBaseAPIRecognize)                                                                                  \
+    F(TessBaseAPIGetIterator)                                                                                \
+    F(TessBaseAPIEnd)                                                                                        \
+    F(TessResultIteratorDelete)                                                                              \
+    F(TessResultIteratorNext)                                                                                \
+    F(TessResultIteratorGetUTF8Text)                                                                         \
+    F(TessDeleteText)                                                                                        \
+    F(TessMonitorCreate)                                                                                     \
+    F(TessMonitorDelete)                                                                                     \
+    F(TessMonitorSetCancelFunc)                                                                              \
     F(TessMonitorSetCancelThis)
 #define KESTRUM_TESS_POINTER(name) decltype(&::name) name = nullptr;
     KESTRUM_TESS_FUNCTIONS(KESTRUM_TESS_POINTER)
@@ -48,8 +48,8 @@ const Tesseract& library()
         if (!handle)
             return functions;
         bool complete = true;
-#define KESTRUM_TESS_RESOLVE(name)                                                                                     \
-    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                                      \
+#define KESTRUM_TESS_RESOLVE(name)                                                                           \
+    functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                            \
     complete = complete && functions.name;
         KESTRUM_TESS_FUNCTIONS(KESTRUM_TESS_RESOLVE)
 #undef KESTRUM_TESS_RESOLVE
@@ -78,7 +78,8 @@ QStringList TesseractRecognizer::lines(const QImage& image, Level level, const s
     gray = gray.convertToFormat(QImage::Format_Grayscale8);
 
     // One engine per call, so that calls on several workers never share one.
-    const std::unique_ptr<TessBaseAPI, void (*)(TessBaseAPI*)> api(tess.TessBaseAPICreate(), tess.TessBaseAPIDelete);
+    const std::unique_ptr<TessBaseAPI, void (*)(TessBaseAPI*)> api(tess.TessBaseAPICreate(),
+                                                                   tess.TessBaseAPIDelete);
     if (!api)
         return {};
     // Tesseract writes warnings of its own to stderr otherwise.
@@ -88,10 +89,12 @@ QStringList TesseractRecognizer::lines(const QImage& image, Level level, const s
     tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
     if (level == Level::fast)
         tess.TessBaseAPISetVariable(api.get(), "tessedit_do_invert", "0");
-    tess.TessBaseAPISetImage(api.get(), gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+    tess.TessBaseAPISetImage(api.get(), gray.constBits(), gray.width(), gray.height(), 1,
+                             int(gray.bytesPerLine()));
     // Pictures carry no usable resolution; screen text is about this.
     tess.TessBaseAPISetSourceResolution(api.get(), 96);
-    const std::unique_ptr<ETEXT_DESC, void (*)(ETEXT_DESC*)> monitor(tess.TessMonitorCreate(), tess.TessMonitorDelete);
+    const std::unique_ptr<ETEXT_DESC, void (*)(ETEXT_DESC*)> monitor(tess.TessMonitorCreate(),
+                                                                     tess.TessMonitorDelete);
     if (!monitor)
         return {};
     tess.TessMonitorSetCancelFunc(monitor.get(), cancelRequested);

@@ -48,9 +48,12 @@ const QList<Format>& formats()
 QString rawValue(Format format)
 {
     switch (format) {
-    case Format::jpg: return QStringLiteral("jpg");
-    case Format::png: return QStringLiteral("png");
-    case Format::heic: return QStringLiteral("heic");
+    case Format::jpg:
+        return QStringLiteral("jpg");
+    case Format::png:
+        return QStringLiteral("png");
+    case Format::heic:
+        return QStringLiteral("heic");
     }
     return {};
 }
@@ -63,9 +66,12 @@ std::optional<Format> fromRawValue(const QString& raw)
 QString type(Format format)
 {
     switch (format) {
-    case Format::jpg: return QStringLiteral("image/jpeg");
-    case Format::png: return QStringLiteral("image/png");
-    case Format::heic: return QStringLiteral("image/heic");
+    case Format::jpg:
+        return QStringLiteral("image/jpeg");
+    case Format::png:
+        return QStringLiteral("image/png");
+    case Format::heic:
+        return QStringLiteral("image/heic");
     }
     return {};
 }
@@ -89,9 +95,12 @@ std::optional<Format> formatOf(const QString& path)
 Format Job::outputFormat(const QString& source) const
 {
     switch (kind) {
-    case Kind::convert: return format;
-    case Kind::resize: return formatOf(source).value_or(Format::jpg);
-    case Kind::compress: return Format::jpg;
+    case Kind::convert:
+        return format;
+    case Kind::resize:
+        return formatOf(source).value_or(Format::jpg);
+    case Kind::compress:
+        return Format::jpg;
     }
     return Format::jpg;
 }
@@ -104,9 +113,12 @@ double Job::quality() const
 QString Job::suffix() const
 {
     switch (kind) {
-    case Kind::convert: return {};
-    case Kind::resize: return QStringLiteral(" %1%").arg(std::lround(scale * 100));
-    case Kind::compress: return QStringLiteral(" small");
+    case Kind::convert:
+        return {};
+    case Kind::resize:
+        return QStringLiteral(" %1%").arg(std::lround(scale * 100));
+    case Kind::compress:
+        return QStringLiteral(" small");
     }
     return {};
 }
@@ -175,9 +187,10 @@ QString run(const Job& job, const QString& source, const Writable& writable)
     if (bytes.isEmpty())
         throw Failure{};
     const QFileInfo info(source);
-    const QString written = Storage::writeNew(
-        Storage::numberedNames(folderFor(source, writable), info.completeBaseName() + job.suffix(), rawValue(format)),
-        bytes, Storage::forUser());
+    const QString written =
+        Storage::writeNew(Storage::numberedNames(folderFor(source, writable),
+                                                 info.completeBaseName() + job.suffix(), rawValue(format)),
+                          bytes, Storage::forUser());
     if (written.isEmpty())
         throw Failure{};
     return written;

@@ -42,14 +42,15 @@ void ImageInsight::recognizedText(const QString& path, Answer answer)
                 read(image, TextRecognizer::Level::fast, kLimit, finish);
                 return;
             }
-            read(image, TextRecognizer::Level::accurate, kLimit, [this, image, finish](const std::optional<QString>& text) {
-                if (text) {
-                    finish(text);
-                    return;
-                }
-                m_carefulStalled = true;
-                read(image, TextRecognizer::Level::fast, kLimit, finish);
-            });
+            read(image, TextRecognizer::Level::accurate, kLimit,
+                 [this, image, finish](const std::optional<QString>& text) {
+                     if (text) {
+                         finish(text);
+                         return;
+                     }
+                     m_carefulStalled = true;
+                     read(image, TextRecognizer::Level::fast, kLimit, finish);
+                 });
         };
     });
 }
@@ -82,7 +83,8 @@ void ImageInsight::read(const QImage& image, TextRecognizer::Level level, std::c
             return;
         pass->cancelled = true;
         // The timer's handle goes once this call has returned.
-        QMetaObject::invokeMethod(this, [this, id] { forget(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { forget(id); }, Qt::QueuedConnection);
         answer(std::nullopt);
     });
     TextRecognizer* text = &m_text;

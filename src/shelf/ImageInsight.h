@@ -62,7 +62,8 @@ private:
     };
 
     // The text found (maybe empty), or none when `limit` passed first.
-    void read(const QImage& image, TextRecognizer::Level level, std::chrono::milliseconds limit, Answer answer);
+    void read(const QImage& image, TextRecognizer::Level level, std::chrono::milliseconds limit,
+              Answer answer);
     void forget(quint64 pass);
 
     TextRecognizer& m_text;

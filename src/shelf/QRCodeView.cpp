@@ -70,10 +70,11 @@ void QRCodeView::mouseMoveEvent(QMouseEvent* event)
     m_pressedAt.reset();
     // Run from the event loop rather than inside this view's own event: the notch closes
     // behind the drag and may delete the view before the drag is over.
-    const QPixmap picture = QPixmap::fromImage(m_code.scaled(kSide / 2, kSide / 2, Qt::IgnoreAspectRatio,
-                                                             Qt::FastTransformation));
+    const QPixmap picture = QPixmap::fromImage(
+        m_code.scaled(kSide / 2, kSide / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     QMetaObject::invokeMethod(
-        qApp, [model = QPointer<NotchModel>(&m_model), text = m_text, picture] { drag(model, text, picture); },
+        qApp,
+        [model = QPointer<NotchModel>(&m_model), text = m_text, picture] { drag(model, text, picture); },
         Qt::QueuedConnection);
 }
 

@@ -77,7 +77,9 @@ std::optional<QByteArray> png(const QString& text)
 
 bool privateFolder(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
@@ -116,7 +118,8 @@ QImage image(const QString& text, double points)
         }
     }
     // Whole pixels per module, copied rather than smoothed: the squares stay sharp.
-    return code.scaled(code.width() * scale, code.height() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return code.scaled(code.width() * scale, code.height() * scale, Qt::IgnoreAspectRatio,
+                       Qt::FastTransformation);
 }
 
 QString words(const QString& text)
@@ -189,7 +192,8 @@ std::optional<QString> dragFile(const QString& text)
     QTemporaryFile temporary(folder + QStringLiteral("/.qr-XXXXXX"));
     if (!temporary.open() || temporary.write(*bytes) != bytes->size() || !temporary.flush())
         return std::nullopt;
-    if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) !=
+        0)
         return std::nullopt;
     temporary.setAutoRemove(false);
     return path;

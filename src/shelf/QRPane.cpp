@@ -57,15 +57,10 @@ QLabel* label(const QString& text, const QColor& colour, QWidget* parent)
 
 } // namespace
 
-QRPane::QRPane(NotchModel& model, ShelfStore& shelf, Pasteboard& pasteboard, Clock& clock, const QString& sample,
-               QWidget* parent)
-    : QWidget(parent),
-      m_model(model),
-      m_shelf(shelf),
-      m_pasteboard(pasteboard),
-      m_clock(clock),
-      m_editor(new QPlainTextEdit),
-      m_code(new QRCodeView(model)),
+QRPane::QRPane(NotchModel& model, ShelfStore& shelf, Pasteboard& pasteboard, Clock& clock,
+               const QString& sample, QWidget* parent)
+    : QWidget(parent), m_model(model), m_shelf(shelf), m_pasteboard(pasteboard), m_clock(clock),
+      m_editor(new QPlainTextEdit), m_code(new QRCodeView(model)),
       m_download(new PillButton(QStringLiteral("Download PNG"), true, [this] { download(); })),
       m_toShelf(new PillButton(QStringLiteral("Save to Shelf"), false, [this] { saveToShelf(); })),
       m_copy(new PillButton(QStringLiteral("Copy text"), false, [this] { copyText(); })),
@@ -191,6 +186,7 @@ void QRPane::flash(const QString& text)
             m_noteLabel->setText(QStringLiteral(" "));
         }
         // The handle goes once this call has returned.
-        QMetaObject::invokeMethod(this, [this, id] { m_flashes.erase(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { m_flashes.erase(id); }, Qt::QueuedConnection);
     });
 }

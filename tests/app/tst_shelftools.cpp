@@ -52,7 +52,8 @@ QMenu* shownMenu(int depth = 0)
             menus.append(menu);
     }
     // The context menu first, then its open submenu.
-    std::sort(menus.begin(), menus.end(), [](QMenu* a, QMenu* b) { return !a->parent() || b->parent() == a; });
+    std::sort(menus.begin(), menus.end(),
+              [](QMenu* a, QMenu* b) { return !a->parent() || b->parent() == a; });
     return depth < menus.size() ? menus.at(depth) : nullptr;
 }
 
@@ -115,7 +116,8 @@ class ShelfToolsTest : public QObject
         QVERIFY(pointerTo({960, 5}));
         QTRY_COMPARE(model().state(), NotchState::open);
         model().setTab(tab);
-        QTRY_VERIFY(!m_app->notch()->rootView().animating() && !m_app->notch()->rootView().content().animating());
+        QTRY_VERIFY(!m_app->notch()->rootView().animating() &&
+                    !m_app->notch()->rootView().content().animating());
         QTest::qWait(300);
     }
     void closeNotch()
@@ -137,7 +139,8 @@ private Q_SLOTS:
         platform.listenerPort = 0;
         m_app = std::make_unique<AppDelegate>(std::move(platform));
         m_app->finishLaunching();
-        QTRY_VERIFY(m_app->notch()->panel().windowHandle() && m_app->notch()->panel().windowHandle()->isExposed());
+        QTRY_VERIFY(m_app->notch()->panel().windowHandle() &&
+                    m_app->notch()->panel().windowHandle()->isExposed());
         QVERIFY(pointerTo(QPoint(200, 800)));
 
         // A picture of two lines of text, large enough that writing it as HEIC takes a moment.
@@ -167,9 +170,10 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(click(3));
         QTRY_VERIFY(shownMenu());
-        QCOMPARE(titles(*shownMenu()), (QStringList{"Share with KDE Connect", "Show in Files", "Convert to", "Resize",
-                                                    "Compress", "Remove from Shelf"}));
-        QVERIFY(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right")}));
+        QCOMPARE(titles(*shownMenu()), (QStringList{"Share with KDE Connect", "Show in Files", "Convert to",
+                                                    "Resize", "Compress", "Remove from Shelf"}));
+        QVERIFY(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("Right")}));
         QTRY_VERIFY(shownMenu(1));
         QCOMPARE(titles(*shownMenu(1)), (QStringList{"JPG", "HEIC"}));
         QTest::qWait(200);
@@ -240,7 +244,8 @@ private Q_SLOTS:
         notchShot(QStringLiteral("qr-tab.png"));
         // The code on screen is the code of the text: zbar reads it off the screenshot.
         const QImage screen = screenshot(QStringLiteral("qr-screen.png"));
-        const QRect code(qrPane()->code()->mapToGlobal(QPoint(0, 0)), QSize(QRCodeView::kSide, QRCodeView::kSide));
+        const QRect code(qrPane()->code()->mapToGlobal(QPoint(0, 0)),
+                         QSize(QRCodeView::kSide, QRCodeView::kSide));
         const QString crop = QDir::temp().filePath(QStringLiteral("qr-crop.png"));
         QVERIFY(screen.copy(code.adjusted(-10, -10, 10, 10)).save(crop));
         QCOMPARE(zbar(crop), QStringLiteral("Lunch"));
@@ -275,18 +280,40 @@ private Q_SLOTS:
         QTRY_VERIFY(qrPane());
         const QPoint from = centre(qrPane()->code());
         QProcess hand;
-        hand.start(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                    QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"),
-                    QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousemove"),
-                    QString::number(from.x() + 12), QString::number(from.y() + 8), QStringLiteral("sleep"),
-                    QStringLiteral("0.2"), QStringLiteral("mousemove"), QStringLiteral("500"), QStringLiteral("450"),
-                    QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"), QStringLiteral("300"),
-                    QStringLiteral("600"), QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
-                    QStringLiteral("305"), QStringLiteral("602"), QStringLiteral("sleep"), QStringLiteral("1"),
-                    QStringLiteral("mouseup"), QStringLiteral("1")});
+        hand.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                               QString::number(from.x()),
+                                               QString::number(from.y()),
+                                               QStringLiteral("sleep"),
+                                               QStringLiteral("0.2"),
+                                               QStringLiteral("mousedown"),
+                                               QStringLiteral("1"),
+                                               QStringLiteral("sleep"),
+                                               QStringLiteral("0.1"),
+                                               QStringLiteral("mousemove"),
+                                               QString::number(from.x() + 12),
+                                               QString::number(from.y() + 8),
+                                               QStringLiteral("sleep"),
+                                               QStringLiteral("0.2"),
+                                               QStringLiteral("mousemove"),
+                                               QStringLiteral("500"),
+                                               QStringLiteral("450"),
+                                               QStringLiteral("sleep"),
+                                               QStringLiteral("0.2"),
+                                               QStringLiteral("mousemove"),
+                                               QStringLiteral("300"),
+                                               QStringLiteral("600"),
+                                               QStringLiteral("sleep"),
+                                               QStringLiteral("0.2"),
+                                               QStringLiteral("mousemove"),
+                                               QStringLiteral("305"),
+                                               QStringLiteral("602"),
+                                               QStringLiteral("sleep"),
+                                               QStringLiteral("1"),
+                                               QStringLiteral("mouseup"),
+                                               QStringLiteral("1")});
         QTRY_VERIFY_WITH_TIMEOUT(hand.state() == QProcess::NotRunning, 15000);
-        const QString file = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kestrum/QR Dinner.png");
+        const QString file =
+            qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kestrum/QR Dinner.png");
         QCOMPARE(readLineFrom(*target, 5000).trimmed(),
                  "drop copy copy " + QUrl::fromLocalFile(file).toEncoded());
         QCOMPARE(zbar(file), QStringLiteral("Dinner"));

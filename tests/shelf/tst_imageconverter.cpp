@@ -88,15 +88,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("format");
-        QTest::newRow("jpg") << "a.jpg" << "jpg";
-        QTest::newRow("jpeg") << "a.jpeg" << "jpg";
-        QTest::newRow("capitals") << "A.JPG" << "jpg";
-        QTest::newRow("png") << "a.png" << "png";
-        QTest::newRow("heic") << "a.heic" << "heic";
-        QTest::newRow("gif") << "a.gif" << "";
-        QTest::newRow("tiff") << "a.tiff" << "";
-        QTest::newRow("text") << "a.txt" << "";
-        QTest::newRow("no extension") << "photo" << "";
+        QTest::newRow("jpg") << "a.jpg"
+                             << "jpg";
+        QTest::newRow("jpeg") << "a.jpeg"
+                              << "jpg";
+        QTest::newRow("capitals") << "A.JPG"
+                                  << "jpg";
+        QTest::newRow("png") << "a.png"
+                             << "png";
+        QTest::newRow("heic") << "a.heic"
+                              << "heic";
+        QTest::newRow("gif") << "a.gif"
+                             << "";
+        QTest::newRow("tiff") << "a.tiff"
+                              << "";
+        QTest::newRow("text") << "a.txt"
+                              << "";
+        QTest::newRow("no extension") << "photo"
+                                      << "";
     }
 
     void formatsByExtension()
@@ -114,24 +123,24 @@ private Q_SLOTS:
         QTest::addColumn<Job>("job");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QSize>("out");
-        QTest::newRow("png to jpg") << "Photo.png" << QSize(120, 80) << Job::convert(Format::jpg) << "Photo.jpg"
-                                    << QSize(120, 80);
-        QTest::newRow("jpeg to png") << "Photo.jpeg" << QSize(120, 80) << Job::convert(Format::png) << "Photo.png"
-                                     << QSize(120, 80);
+        QTest::newRow("png to jpg") << "Photo.png" << QSize(120, 80) << Job::convert(Format::jpg)
+                                    << "Photo.jpg" << QSize(120, 80);
+        QTest::newRow("jpeg to png") << "Photo.jpeg" << QSize(120, 80) << Job::convert(Format::png)
+                                     << "Photo.png" << QSize(120, 80);
         QTest::newRow("png to heic") << "Photo.png" << QSize(120, 80) << Job::convert(Format::heic)
                                      << "Photo.heic" << QSize(120, 80);
         QTest::newRow("a quarter") << "Photo.png" << QSize(1000, 600) << Job::resize(0.25) << "Photo 25%.png"
                                    << QSize(250, 150);
-        QTest::newRow("three quarters of a jpeg") << "Photo.jpg" << QSize(1000, 600) << Job::resize(0.75)
-                                                  << "Photo 75%.jpg" << QSize(750, 450);
-        QTest::newRow("never below a pixel") << "Line.png" << QSize(3, 1) << Job::resize(0.25) << "Line 25%.png"
-                                             << QSize(1, 1);
-        QTest::newRow("a gif becomes a jpeg") << "Anim.gif" << QSize(200, 100) << Job::resize(0.25)
-                                              << "Anim 25%.jpg" << QSize(50, 25);
+        QTest::newRow("three quarters of a jpeg")
+            << "Photo.jpg" << QSize(1000, 600) << Job::resize(0.75) << "Photo 75%.jpg" << QSize(750, 450);
+        QTest::newRow("never below a pixel")
+            << "Line.png" << QSize(3, 1) << Job::resize(0.25) << "Line 25%.png" << QSize(1, 1);
+        QTest::newRow("a gif becomes a jpeg")
+            << "Anim.gif" << QSize(200, 100) << Job::resize(0.25) << "Anim 25%.jpg" << QSize(50, 25);
         QTest::newRow("compress") << "Photo.jpg" << QSize(300, 200) << Job::compress() << "Photo small.jpg"
                                   << QSize(300, 200);
-        QTest::newRow("two dots") << "Trip.final.png" << QSize(40, 40) << Job::resize(0.5) << "Trip.final 50%.png"
-                                  << QSize(20, 20);
+        QTest::newRow("two dots") << "Trip.final.png" << QSize(40, 40) << Job::resize(0.5)
+                                  << "Trip.final 50%.png" << QSize(20, 20);
     }
 
     void jobs()
@@ -214,7 +223,8 @@ private Q_SLOTS:
         if (alpha) {
             QCOMPARE(qAlpha(out.pixel(clear)), 0);
         } else {
-            QVERIFY2(near(out.pixel(clear), qRgb(255, 255, 255), 8), qPrintable(QString::number(out.pixel(clear), 16)));
+            QVERIFY2(near(out.pixel(clear), qRgb(255, 255, 255), 8),
+                     qPrintable(QString::number(out.pixel(clear), 16)));
         }
     }
 
@@ -248,7 +258,8 @@ private Q_SLOTS:
         QImageReader reader(result);
         QCOMPARE(reader.transformation(), QImageIOHandler::TransformationNone);
         reader.setAutoTransform(false);
-        const QImage stored = HeifImage::recognises(result) ? HeifImage::read(result, 0, false) : reader.read();
+        const QImage stored =
+            HeifImage::recognises(result) ? HeifImage::read(result, 0, false) : reader.read();
         const int w = stored.width(), h = stored.height();
         QCOMPARE(QSize(w, h), job.kind == Job::Kind::resize ? QSize(20, 40) : QSize(40, 80));
         // Turned a quarter clockwise, the stored top-left corner is now at the top right.

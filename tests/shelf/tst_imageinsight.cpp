@@ -137,7 +137,8 @@ private Q_SLOTS:
     {
         TesseractRecognizer tesseract;
         ImageInsight insight(tesseract, codes);
-        const QStringList lines{QStringLiteral("Meeting moved to Thursday"), QStringLiteral("Room 42 at noon"),
+        const QStringList lines{QStringLiteral("Meeting moved to Thursday"),
+                                QStringLiteral("Room 42 at noon"),
                                 QStringLiteral("Bring the quarterly report")};
         Answers text;
         insight.recognizedText(save(page(lines), QStringLiteral("note.png")), text.answer());
@@ -196,8 +197,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<std::optional<QString>>("answer");
         QTest::newRow("nothing") << QStringList() << std::optional<QString>();
-        QTest::newRow("one line") << QStringList{QStringLiteral("one")} << std::optional<QString>(QStringLiteral("one"));
-        QTest::newRow("two empty lines") << QStringList{QString(), QString()} << std::optional<QString>(QStringLiteral("\n"));
+        QTest::newRow("one line") << QStringList{QStringLiteral("one")}
+                                  << std::optional<QString>(QStringLiteral("one"));
+        QTest::newRow("two empty lines")
+            << QStringList{QString(), QString()} << std::optional<QString>(QStringLiteral("\n"));
     }
 
     void emptyTextIsNoText()
@@ -229,8 +232,9 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(path(QStringLiteral("turned.jpg")), plain.left(2) + exif + plain.mid(2)));
         const QString frames = path(QStringLiteral("frames.gif"));
         QCOMPARE(QProcess::execute(QStringLiteral("convert-im6.q16"),
-                                   {QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:red"),
-                                    QStringLiteral("-size"), QStringLiteral("60x50"), QStringLiteral("xc:blue"), frames}),
+                                   {QStringLiteral("-size"), QStringLiteral("30x20"),
+                                    QStringLiteral("xc:red"), QStringLiteral("-size"),
+                                    QStringLiteral("60x50"), QStringLiteral("xc:blue"), frames}),
                  0);
         ScriptedRecognizer recognizer;
         ImageInsight insight(recognizer, codes);
@@ -304,9 +308,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, payload);
         const QString file = path(QStringLiteral("code.png"));
-        QCOMPARE(QProcess::execute(QStringLiteral("qrencode"), {QStringLiteral("-o"), file, QStringLiteral("-s"),
-                                                                QStringLiteral("6"), payload}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("qrencode"), {QStringLiteral("-o"), file, QStringLiteral("-s"),
+                                                           QStringLiteral("6"), payload}),
+            0);
         ScriptedRecognizer recognizer;
         ImageInsight insight(recognizer, codes);
         Answers qr;
@@ -320,7 +325,8 @@ private Q_SLOTS:
         ScriptedRecognizer recognizer;
         ImageInsight insight(recognizer, codes);
         Answers qr;
-        insight.qrPayload(save(page({QStringLiteral("no code here")}), QStringLiteral("plain.png")), qr.answer());
+        insight.qrPayload(save(page({QStringLiteral("no code here")}), QStringLiteral("plain.png")),
+                          qr.answer());
         QTRY_COMPARE_WITH_TIMEOUT(qr.got.size(), 1, 10000);
         QCOMPARE(qr.got.first(), std::nullopt);
     }

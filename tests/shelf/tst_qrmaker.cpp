@@ -26,9 +26,10 @@ struct Read
 Read readByZXing(const QImage& code)
 {
     const QImage gray = code.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        ZXing::ImageView(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine())),
-        ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    const ZXing::Result result =
+        ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
+                                            ZXing::ImageFormat::Lum, int(gray.bytesPerLine())),
+                           ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     return {QString::fromStdString(result.text()), QString::fromStdString(result.ecLevel())};
 }
 
@@ -149,17 +150,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("a sentence") << "Call me at 5 pm, please" << "QR Call-me-at-5.png";
-        QTest::newRow("a web address") << "https://www.example.com/shop/basket" << "QR www-example-com-shop.png";
-        QTest::newRow("a short address") << "http://example.com/menu" << "QR example-com-menu.png";
-        QTest::newRow("a scheme in capitals") << "HTTPS://Example.com" << "QR HTTPS-Example-com.png";
-        QTest::newRow("a long path and a query") << "https://a.io/one/two/three?x=1" << "QR a-io-one-two.png";
-        QTest::newRow("punctuation only") << "?!…—" << "QR code.png";
-        QTest::newRow("emoji only") << "🍕🎉" << "QR code.png";
-        QTest::newRow("a space") << " " << "QR code.png";
-        QTest::newRow("letters of other scripts") << "Crème brûlée 東京 ٣" << "QR Crème-brûlée-東京-٣.png";
-        QTest::newRow("a combining mark") << "Cre\u0300me" << "QR Cre\u0300me.png";
-        QTest::newRow("case kept") << "Lunch" << "QR Lunch.png";
+        QTest::newRow("a sentence") << "Call me at 5 pm, please"
+                                    << "QR Call-me-at-5.png";
+        QTest::newRow("a web address") << "https://www.example.com/shop/basket"
+                                       << "QR www-example-com-shop.png";
+        QTest::newRow("a short address") << "http://example.com/menu"
+                                         << "QR example-com-menu.png";
+        QTest::newRow("a scheme in capitals") << "HTTPS://Example.com"
+                                              << "QR HTTPS-Example-com.png";
+        QTest::newRow("a long path and a query") << "https://a.io/one/two/three?x=1"
+                                                 << "QR a-io-one-two.png";
+        QTest::newRow("punctuation only") << "?!…—"
+                                          << "QR code.png";
+        QTest::newRow("emoji only") << "🍕🎉"
+                                    << "QR code.png";
+        QTest::newRow("a space") << " "
+                                 << "QR code.png";
+        QTest::newRow("letters of other scripts") << "Crème brûlée 東京 ٣"
+                                                  << "QR Crème-brûlée-東京-٣.png";
+        QTest::newRow("a combining mark") << "Cre\u0300me"
+                                          << "QR Cre\u0300me.png";
+        QTest::newRow("case kept") << "Lunch"
+                                   << "QR Lunch.png";
     }
 
     void names()
@@ -208,7 +220,8 @@ private Q_SLOTS:
         QVERIFY(first && second);
         QCOMPARE(*second, *first);
         QCOMPARE(*first, folder + QStringLiteral("/QR Lunch.png"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QR Lunch.png")});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("QR Lunch.png")});
         QCOMPARE(TestFiles::mode(*first), 0600);
         QCOMPARE(TestFiles::mode(folder), 0700);
         QCOMPARE(readByZbar(*first), QStringLiteral("Lunch"));

@@ -186,23 +186,40 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         const QString share = QStringLiteral("Share with KDE Connect");
         QTest::newRow("one png") << QStringList{QStringLiteral("a.png")}
-                                 << QStringList{share, "Show in Files", "-", "Convert to: JPG, HEIC",
-                                                "Resize: 75%, 50%, 25%", "Compress", "-", "Remove from Shelf"};
+                                 << QStringList{share,
+                                                "Show in Files",
+                                                "-",
+                                                "Convert to: JPG, HEIC",
+                                                "Resize: 75%, 50%, 25%",
+                                                "Compress",
+                                                "-",
+                                                "Remove from Shelf"};
         QTest::newRow("one jpeg") << QStringList{QStringLiteral("a.jpeg")}
-                                  << QStringList{share, "Show in Files", "-", "Convert to: PNG, HEIC",
-                                                 "Resize: 75%, 50%, 25%", "Compress", "-", "Remove from Shelf"};
+                                  << QStringList{share,
+                                                 "Show in Files",
+                                                 "-",
+                                                 "Convert to: PNG, HEIC",
+                                                 "Resize: 75%, 50%, 25%",
+                                                 "Compress",
+                                                 "-",
+                                                 "Remove from Shelf"};
         QTest::newRow("one gif, of no format of the three")
-            << QStringList{QStringLiteral("a.gif")}
-            << QStringList{share, "Show in Files", "-", "Convert to: JPG, PNG, HEIC", "Resize: 75%, 50%, 25%",
-                           "Compress", "-", "Remove from Shelf"};
-        QTest::newRow("two pngs") << QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}
-                                  << QStringList{"Share 2 with KDE Connect", "Show in Files", "-",
-                                                 "Convert 2 to: JPG, PNG, HEIC", "Resize: 75%, 50%, 25%", "Compress",
-                                                 "-", "Remove 2 from Shelf"};
+            << QStringList{QStringLiteral("a.gif")} << QStringList{share,
+                                                                   "Show in Files",
+                                                                   "-",
+                                                                   "Convert to: JPG, PNG, HEIC",
+                                                                   "Resize: 75%, 50%, 25%",
+                                                                   "Compress",
+                                                                   "-",
+                                                                   "Remove from Shelf"};
+        QTest::newRow("two pngs")
+            << QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}
+            << QStringList{"Share 2 with KDE Connect", "Show in Files", "-", "Convert 2 to: JPG, PNG, HEIC",
+                           "Resize: 75%, 50%, 25%",    "Compress",      "-", "Remove 2 from Shelf"};
         QTest::newRow("one image among three")
             << QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.png"), QStringLiteral("c.txt")}
             << QStringList{"Share 3 with KDE Connect", "Show in Files", "-", "Convert 1 to: JPG, HEIC",
-                           "Resize: 75%, 50%, 25%", "Compress", "-", "Remove 3 from Shelf"};
+                           "Resize: 75%, 50%, 25%",    "Compress",      "-", "Remove 3 from Shelf"};
         QTest::newRow("no image") << QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.txt")}
                                   << QStringList{"Share 2 with KDE Connect", "Show in Files", "-",
                                                  "Remove 2 from Shelf"};
@@ -214,8 +231,9 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QStringList paths;
         for (const QString& name : files)
-            paths.append(name.endsWith(QLatin1String(".pdf")) || name.endsWith(QLatin1String(".txt")) ? plain(name)
-                                                                                                     : image(name));
+            paths.append(name.endsWith(QLatin1String(".pdf")) || name.endsWith(QLatin1String(".txt"))
+                             ? plain(name)
+                             : image(name));
         const QList<ShelfItem> group = shelve(paths);
         QMenu menu;
         actions->fillMenu(menu, group.first(), group);
@@ -259,9 +277,9 @@ private Q_SLOTS:
         find(menu, QStringLiteral("Show in Files"))->trigger();
         QTRY_COMPARE(manager.calls.size(), 1);
         const QString folder = QUrl::fromLocalFile(dir.path()).toString(QUrl::FullyEncoded);
-        QCOMPARE(manager.calls.first(), (QStringList{folder + QStringLiteral("/a%20b%20%C3%A9.png"),
-                                                     folder + QStringLiteral("/notes.txt"),
-                                                     folder + QStringLiteral("/c.png")}));
+        QCOMPARE(manager.calls.first(),
+                 (QStringList{folder + QStringLiteral("/a%20b%20%C3%A9.png"),
+                              folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/c.png")}));
         QVERIFY(opened.isEmpty());
         other.unregisterService(DBusFileManager::kService);
         QDBusConnection::disconnectFromBus(QStringLiteral("files"));
@@ -300,7 +318,8 @@ private Q_SLOTS:
         QFETCH(int, items);
         QFETCH(qint64, size);
         QFETCH(QString, text);
-        QCOMPARE(ShelfTileActions::resultText(written, items, size < 0 ? std::nullopt : std::optional<qint64>(size)),
+        QCOMPARE(ShelfTileActions::resultText(written, items,
+                                              size < 0 ? std::nullopt : std::optional<qint64>(size)),
                  text);
     }
 
@@ -308,11 +327,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("note");
-        QTest::newRow("one word") << "Hello" << "1 word copied";
-        QTest::newRow("padded") << "  Hello \n" << "1 word copied";
-        QTest::newRow("lines") << "Meeting moved\nto Thursday\n\nRoom 42" << "6 words copied";
-        QTest::newRow("tabs and unicode spaces") << "a\tb\u00a0c\u2003d" << "4 words copied";
-        QTest::newRow("only breaks") << "\n\n" << "0 words copied";
+        QTest::newRow("one word") << "Hello"
+                                  << "1 word copied";
+        QTest::newRow("padded") << "  Hello \n"
+                                << "1 word copied";
+        QTest::newRow("lines") << "Meeting moved\nto Thursday\n\nRoom 42"
+                               << "6 words copied";
+        QTest::newRow("tabs and unicode spaces") << "a\tb\u00a0c\u2003d"
+                                                 << "4 words copied";
+        QTest::newRow("only breaks") << "\n\n"
+                                     << "0 words copied";
     }
 
     void wordCounts()
@@ -325,15 +349,15 @@ private Q_SLOTS:
     // Each new file lands right after its own source; the note runs Working…, the result, nothing.
     void conversionsShelveAfterTheirSources()
     {
-        const QList<ShelfItem> items = shelve({image("a.png"), plain("b.txt"), image("c.png"), image("d.png")});
+        const QList<ShelfItem> items =
+            shelve({image("a.png"), plain("b.txt"), image("c.png"), image("d.png")});
         QMenu menu;
         const QList<ShelfItem> group{items.at(0), items.at(1), items.at(2)};
         actions->fillMenu(menu, items.at(2), group);
         find(menu, QStringLiteral("Convert 2 to/JPG"))->trigger();
         QCOMPARE(actions->note(items.at(2).id), QStringLiteral("Working…"));
         QTRY_COMPARE(actions->note(items.at(2).id), QStringLiteral("2 saved"));
-        QCOMPARE(names(shelf->items()),
-                 (QStringList{"a.png", "a.jpg", "b.txt", "c.png", "c.jpg", "d.png"}));
+        QCOMPARE(names(shelf->items()), (QStringList{"a.png", "a.jpg", "b.txt", "c.png", "c.jpg", "d.png"}));
         clock.advance(1799ms);
         QCOMPARE(actions->note(items.at(2).id), QStringLiteral("2 saved"));
         clock.advance(1ms);
@@ -362,7 +386,8 @@ private Q_SLOTS:
         actions->fillMenu(menu, items.first(), items);
         find(menu, QStringLiteral("Compress"))->trigger();
         QTRY_COMPARE(actions->note(items.first().id), QStringLiteral("2 of 3 saved"));
-        QCOMPARE(names(shelf->items()), (QStringList{"a.png", "a small.jpg", "broken.png", "c.png", "c small.jpg"}));
+        QCOMPARE(names(shelf->items()),
+                 (QStringList{"a.png", "a small.jpg", "broken.png", "c.png", "c small.jpg"}));
     }
 
     void nothingWrittenCouldNotDoThat()
@@ -394,10 +419,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("copied");
         QTest::addColumn<QString>("note");
-        QTest::newRow("one word") << QStringList{"Hello"} << "Hello" << "1 word copied";
+        QTest::newRow("one word") << QStringList{"Hello"} << "Hello"
+                                  << "1 word copied";
         QTest::newRow("three lines") << QStringList{"Meeting moved", "to Thursday", "Room 42"}
-                                     << "Meeting moved\nto Thursday\nRoom 42" << "6 words copied";
-        QTest::newRow("nothing") << QStringList{} << "before" << "No text found";
+                                     << "Meeting moved\nto Thursday\nRoom 42"
+                                     << "6 words copied";
+        QTest::newRow("nothing") << QStringList{} << "before"
+                                 << "No text found";
     }
 
     void copyText()
@@ -424,9 +452,10 @@ private Q_SLOTS:
     {
         const QString payload = QStringLiteral("https://example.org/a?b=https://c");
         const QString file = path(QStringLiteral("code.png"));
-        QCOMPARE(QProcess::execute(QStringLiteral("qrencode"), {QStringLiteral("-o"), file, QStringLiteral("-s"),
-                                                                QStringLiteral("6"), payload}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("qrencode"), {QStringLiteral("-o"), file, QStringLiteral("-s"),
+                                                           QStringLiteral("6"), payload}),
+            0);
         const ShelfItem item = shelve({file}).first();
         actions->scanQR(item);
         QTRY_COMPARE(actions->note(item.id), QStringLiteral("example.org/a?b=c copied"));
