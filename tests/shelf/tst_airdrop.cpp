@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 // Sending shelved files: only files that still exist, only to the device the user picks, and
@@ -55,17 +57,19 @@ private Q_SLOTS:
         const QUrl kept = file(QStringLiteral("kept.png"));
         const QUrl gone = file(QStringLiteral("gone.png"));
         QFile::remove(gone.toLocalFile());
-        ShareChooser* chooser = AirDrop::send({gone, kept}, &share);
+        // The chooser deletes itself once answered: only the guard may be read after that.
+        QPointer<ShareChooser> chooser = AirDrop::send({gone, kept}, &share);
         QVERIFY(chooser);
         QCOMPARE(chooser->paths(), QStringList{kept.toLocalFile()});
         QTRY_COMPARE(chooser->deviceList().count(), 2);
         chooser->deviceList().item(1)->setSelected(true);
         QVERIFY(chooser->sendButton().isEnabled());
         chooser->send();
+        QVERIFY(!chooser->isVisible());
         QTRY_COMPARE(calls().size(), 2);
         QCOMPARE(calls(), (QList<QByteArray>{listing(), "[--share][" + kept.toLocalFile().toUtf8() +
                                                             "][--device][d4e5f6]"}));
-        QTRY_VERIFY(!chooser->isVisible());
+        QTRY_VERIFY(!chooser);
     }
 
     void filesGoInTheirOrder()
@@ -96,12 +100,24 @@ private Q_SLOTS:
 
     void cancelSendsNothing()
     {
-        ShareChooser* chooser = AirDrop::send({file(QStringLiteral("c.png"))}, &share);
+        QPointer<ShareChooser> chooser = AirDrop::send({file(QStringLiteral("c.png"))}, &share);
         QTRY_COMPARE(chooser->deviceList().count(), 2);
         chooser->deviceList().item(0)->setSelected(true);
         chooser->cancel();
-        QTRY_VERIFY(!chooser->isVisible());
+        QVERIFY(!chooser->isVisible());
+        QTRY_VERIFY(!chooser);
         QTest::qWait(100);
+        QCOMPARE(calls(), QList<QByteArray>{listing()});
+    }
+
+    // The devices come after the user has already closed the chooser and it is gone.
+    void theAnswerToAClosedChooserIsDropped()
+    {
+        QPointer<ShareChooser> chooser = AirDrop::send({file(QStringLiteral("late.png"))}, &share);
+        QVERIFY(chooser);
+        chooser->cancel();
+        QTRY_VERIFY(!chooser);
+        QTRY_VERIFY(share.findChildren<QProcess*>().isEmpty()); // answered, and its process let go
         QCOMPARE(calls(), QList<QByteArray>{listing()});
     }
 
