@@ -36,6 +36,10 @@ const QString kEventCall =
     QStringLiteral("curl -s -m 1 -H 'Expect:' %1 --data-binary @- "
                    "\"$URL?agent=$AGENT&app=$APP&event=$EVENT\" >/dev/null 2>&1 || true");
 
+// A process id that no process can have (Linux's ids end at 2^22): it reaches the store as it
+// came, without the ancestry the listener notes for a live process.
+const QString kNoProcess = QStringLiteral("9999999");
+
 QByteArray request(const QByteArray& target, const QByteArray& body, const QByteArray& extraHeaders = {})
 {
     return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Kestrum-Token: " + kToken.toLatin1() +
@@ -210,11 +214,11 @@ private Q_SLOTS:
         QFETCH(json, expected);
         startListener();
         QProcess curl;
-        startHookCall(curl, kEventCall.arg(token), payload, agent, QStringLiteral("4242"), event);
+        startHookCall(curl, kEventCall.arg(token), payload, agent, kNoProcess, event);
         QVERIFY(curl.waitForFinished(10000));
         QTRY_COMPARE(m_events.size(), 1);
         QCOMPARE(text(m_events[0].payload), text(expected));
-        QCOMPARE(m_events[0].app, std::optional<QString>(QStringLiteral("4242")));
+        QCOMPARE(m_events[0].app, std::optional<QString>(kNoProcess));
         QCOMPARE(m_events[0].agent, *Agents::fromRaw(agent));
         QVERIFY(m_events[0].onMainThread);
         QVERIFY(m_permissions.isEmpty());

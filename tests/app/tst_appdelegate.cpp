@@ -13,6 +13,7 @@
 #include "home/KeepAwake.h"
 #include "notch/TabPrefs.h"
 #include "platform/Updater.h"
+#include "platform/X11Connection.h"
 #include "platform/X11HotKeys.h"
 #include "settings/SettingsWindow.h"
 #include "shelf/DownloadWatcher.h"
@@ -34,6 +35,9 @@
 #include <QWindow>
 
 #include <sys/xattr.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -56,6 +60,23 @@ bool clickAt(QPoint point, int button)
                              {QStringLiteral("mousemove"), QString::number(point.x()),
                               QString::number(point.y()), QStringLiteral("click"),
                               QString::number(button)}) == 0;
+}
+
+// Whether the tray has taken the item in: its window is then the tray's child, no longer the
+// root's. Before that it stands alone at the screen's corner, with a valid geometry too.
+bool inTheTray()
+{
+    xcb_connection_t* c = X11Connection::get();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!c || !widget->inherits("QSystemTrayIconSys") || !widget->testAttribute(Qt::WA_WState_Created))
+            continue;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(widget->winId())), nullptr);
+        const bool inTray = tree && tree->parent != X11Connection::root();
+        std::free(tree);
+        return inTray;
+    }
+    return false;
 }
 
 QStringList actionTitles(const QMenu& menu)
@@ -153,6 +174,7 @@ private Q_SLOTS:
         QCOMPARE(item->toolTip(), QStringLiteral("Kestrum"));
         QVERIFY(!item->icon().isNull());
         // Embedded in the tray: it has a place on screen.
+        QTRY_VERIFY_WITH_TIMEOUT(inTheTray(), 15000);
         QTRY_VERIFY(item->geometry().isValid() && item->geometry().width() > 0);
 
         QVERIFY(clickAt(item->geometry().center(), 3));

@@ -1,4 +1,5 @@
 #include "DesktopInput.h"
+#include "DragHand.h"
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
 #include "PrivateBus.h"
@@ -192,14 +193,13 @@ private Q_SLOTS:
         bool goneInFlight = false;
         connect(pane(), &QObject::destroyed, this,
                 [&goneInFlight] { goneInFlight = ShelfSelection::inFlight(); });
-        std::unique_ptr<QProcess> hand = gesture(tile(2),
-                                                 {tile(2) + QPoint(6, 3), tile(2) + QPoint(20, 180),
-                                                  QPoint(500, 450), QPoint(300, 600), QPoint(305, 602)},
-                                                 1);
-        QTRY_VERIFY_WITH_TIMEOUT(hand->state() == QProcess::NotRunning, 15000);
-        QCOMPARE(readLineFrom(*target, 5000).trimmed(), "drop copy copy " +
-                                                            QUrl::fromLocalFile(m_report).toEncoded() + ' ' +
-                                                            QUrl::fromLocalFile(m_photo).toEncoded());
+        DragHand hand(*target, tile(2),
+                      {tile(2) + QPoint(6, 3), tile(2) + QPoint(20, 180), QPoint(500, 450), QPoint(300, 600),
+                       QPoint(305, 602)});
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 30000);
+        QVERIFY(hand.wasOver());
+        QCOMPARE(hand.nextLine(10000).trimmed(), "drop copy copy " + QUrl::fromLocalFile(m_report).toEncoded() +
+                                                     ' ' + QUrl::fromLocalFile(m_photo).toEncoded());
         QVERIFY(goneInFlight);
         QVERIFY(!pane());
         QVERIFY(model().state() != NotchState::open);

@@ -127,14 +127,17 @@ private:
     }
 
     // Polls the players until the store has heard of the track; a tick while a poll is still
-    // out waits for the next one.
+    // out waits for the next one. Bounded by time, as a busy machine answers slowly.
     bool pollUntilTrack()
     {
-        for (int i = 0; i < 100 && !m_music->hasTrack(); ++i) {
-            m_clock.advance(NowPlaying::kPollInterval);
-            QTest::qWait(20);
-        }
-        return m_music->hasTrack();
+        return QTest::qWaitFor(
+            [this] {
+                if (m_music->hasTrack())
+                    return true;
+                m_clock.advance(NowPlaying::kPollInterval);
+                return false;
+            },
+            15000);
     }
 
     static void moveTo(QWidget& widget, QPoint at) { QTest::mouseMove(&widget, at); }

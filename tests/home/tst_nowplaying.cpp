@@ -51,13 +51,17 @@ private:
 
     // Polls until `done` holds: what a player announces reaches the store's record a moment
     // after the player said it, so the poll right after a change may still see the old state.
+    // Bounded by time rather than by a count of polls, which a busy machine answers slowly.
     bool pollUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 100 && !done(); ++i) {
-            m_clock.advance(NowPlaying::kPollInterval);
-            QTest::qWait(20);
-        }
-        return done();
+        return QTest::qWaitFor(
+            [&] {
+                if (done())
+                    return true;
+                m_clock.advance(NowPlaying::kPollInterval);
+                return false;
+            },
+            15000);
     }
 
 private Q_SLOTS:

@@ -1,4 +1,5 @@
 #include "DesktopInput.h"
+#include "DragHand.h"
 #include "FakeKdeConnect.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
@@ -301,14 +302,15 @@ private Q_SLOTS:
         bool wasFlying = false;
         QMetaObject::Connection watch = connect(model.get(), &NotchModel::draggingOutChanged, this,
                                                 [&] { wasFlying = ShelfSelection::inFlight() != nullptr; });
-        std::unique_ptr<QProcess> hand =
-            DesktopInput::gesture(tile(2), {tile(2) + QPoint(6, 2), tile(2) + QPoint(30, 60),
-                                            QPoint(1000, 400), target, target + QPoint(5, 5)});
-        QTRY_VERIFY_WITH_TIMEOUT(hand->state() == QProcess::NotRunning, 10000);
+        DragHand hand(*peer, tile(2),
+                      {tile(2) + QPoint(6, 2), tile(2) + QPoint(30, 60), QPoint(1000, 400), target,
+                       target + QPoint(5, 5)});
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 30000);
         disconnect(watch);
         QVERIFY(wasFlying);
+        QVERIFY(hand.wasOver());
         QVERIFY(model->draggingOut());
-        const QByteArray drop = readLineFrom(*peer, 10000).trimmed();
+        const QByteArray drop = hand.nextLine(10000).trimmed();
         const QByteArray expected = "drop copy copy " +
                                     QUrl::fromLocalFile(path(QStringLiteral("photo.jpg"))).toEncoded() + ' ' +
                                     QUrl::fromLocalFile(path(QStringLiteral("report.pdf"))).toEncoded();

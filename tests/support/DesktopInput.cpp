@@ -47,7 +47,8 @@ bool type(const QString& text)
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
-std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, double hold)
+namespace {
+QStringList pressAndMoves(QPoint from, const QList<QPoint>& through)
 {
     QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
                           QStringLiteral("sleep"),     QStringLiteral("0.1"),     QStringLiteral("mousedown"),
@@ -55,11 +56,27 @@ std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, dou
     for (const QPoint& point : through)
         arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
                   << QString::number(point.x()) << QString::number(point.y());
-    arguments << QStringLiteral("sleep") << QString::number(hold) << QStringLiteral("mouseup")
-              << QStringLiteral("1");
+    return arguments;
+}
+
+std::unique_ptr<QProcess> xdotoolRun(const QStringList& arguments)
+{
     auto run = std::make_unique<QProcess>();
     run->start(QStringLiteral("xdotool"), arguments);
     return run;
+}
+} // namespace
+
+std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, double hold)
+{
+    return xdotoolRun(pressAndMoves(from, through)
+                      << QStringLiteral("sleep") << QString::number(hold) << QStringLiteral("mouseup")
+                      << QStringLiteral("1"));
+}
+
+std::unique_ptr<QProcess> pressAndMove(QPoint from, const QList<QPoint>& through)
+{
+    return xdotoolRun(pressAndMoves(from, through));
 }
 
 QImage screenshot(const QString& name)

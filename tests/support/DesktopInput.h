@@ -27,7 +27,10 @@ bool type(const QString& text);
 // A press at `from`, moves through `through` a tenth of a second apart, and a release `hold`
 // seconds after the last, all in one xdotool run that goes on by itself: a drag started from this
 // process runs a nested event loop, in which this process could not send the rest.
+// For a drag into another program's window use DragHand, which lets go once the target answered.
 std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, double hold = 0.3);
+// The same without the release, which is left to the caller.
+std::unique_ptr<QProcess> pressAndMove(QPoint from, const QList<QPoint>& through);
 
 // The whole screen, also written to the build's artifacts folder under `name`.
 QImage screenshot(const QString& name);

@@ -4,14 +4,20 @@
 // text, as file managers offer them) when it is pressed, and takes any drop of files. It prints
 // "ready" once it is on the screen, then a line for each drag it made or took:
 //   dropped | refused                        how its own drag ended
+//   over                                     another program's drag of files came in and it said
+//                                            it takes it; the answer has left for the source
 //   drop <proposed> <possible> <uri>...      a drop it took ("copy", "copy+move", ...)
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
 
@@ -53,7 +59,16 @@ public:
     explicit Source(QList<QUrl> urls) : m_urls(std::move(urls)) { setAcceptDrops(true); }
 
 protected:
-    void showEvent(QShowEvent*) override { say("ready"); }
+    // A press is for this window only once the server has put it on the screen.
+    void showEvent(QShowEvent*) override { windowHandle()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && !m_ready && windowHandle()->isExposed()) {
+            m_ready = true;
+            say("ready");
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     void paintEvent(QPaintEvent*) override {}
     void mousePressEvent(QMouseEvent*) override
     {
@@ -73,8 +88,18 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (event->mimeData()->hasUrls())
-            event->acceptProposedAction();
+        if (!event->mimeData()->hasUrls())
+            return;
+        event->acceptProposedAction();
+        if (event->source())
+            return; // its own drag, still over the window it started from
+        // The answer goes out once this event is handled: "over" follows it, so a release sent
+        // after reading it reaches the source behind the answer.
+        QTimer::singleShot(0, this, [] {
+            if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+                xcb_flush(x11->connection());
+            say("over");
+        });
     }
     void dropEvent(QDropEvent* event) override
     {
@@ -88,6 +113,7 @@ protected:
 
 private:
     QList<QUrl> m_urls;
+    bool m_ready = false;
 };
 
 } // namespace
