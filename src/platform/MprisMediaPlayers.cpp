@@ -141,6 +141,7 @@ void MprisMediaPlayers::subscribe()
         if (!name.startsWith(kPrefix))
             return;
         QMutexLocker lock(&m_mutex);
+        ++m_ownerChanges;
         if (owner.isEmpty()) {
             m_players.erase(name);
             return;
@@ -199,11 +200,13 @@ std::map<MediaPlayer, QString> MprisMediaPlayers::choose(const QStringList& owne
 
 void MprisMediaPlayers::syncNames()
 {
+    quint64 ownerChanges = 0;
     {
         QMutexLocker lock(&m_mutex);
         const bool due = !m_namesKnown || !m_subscribed || m_clock.elapsed() - m_syncedAt >= m_resync;
         if (!due)
             return;
+        ownerChanges = m_ownerChanges;
     }
     const auto busCall = [](const QString& member) {
         return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
@@ -224,6 +227,10 @@ void MprisMediaPlayers::syncNames()
             owners[name] = owner.arguments().constFirst().toString();
     }
     QMutexLocker lock(&m_mutex);
+    // A name that changed hands while the answers were on their way may be missing from them, or
+    // be there when it is gone: the record the signals keep stays, and the next poll asks again.
+    if (m_ownerChanges != ownerChanges)
+        return;
     std::map<QString, Player> players;
     for (const auto& [name, owner] : owners) {
         Player player;

@@ -78,6 +78,7 @@ private:
 
     QMutex m_mutex; // the signals' thread writes what the polls read
     std::map<QString, Player> m_players; // every MPRIS name with an owner
+    quint64 m_ownerChanges = 0; // names taken or given up, as the signals told
     bool m_namesKnown = false;
     bool m_subscribed = false;
     std::chrono::milliseconds m_syncedAt{0};

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(MediaPlayer)
@@ -122,6 +124,31 @@ private Q_SLOTS:
         amarok.quit();
         QTRY_COMPARE(players.poll(MediaPlayer::music)->split(kSep).value(1), QStringLiteral("From vlc"));
         QCOMPARE(players.running(), (QList<MediaPlayer>{MediaPlayer::spotify, MediaPlayer::music}));
+    }
+
+    // A player that takes its name while a look at the bus is under way on the polls' thread:
+    // the bus's word of it, heard here meanwhile, is not undone by the older answer.
+    void aPlayerThatComesDuringALookAtTheBusIsKept()
+    {
+        // Many other names make the look long, as it asks for the owner of each.
+        QDBusConnection others = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("others"));
+        QVERIFY(others.isConnected());
+        QStringList names;
+        for (int i = 0; i < 400; ++i) {
+            names.append(QStringLiteral("org.mpris.MediaPlayer2.zz%1").arg(i));
+            QVERIFY(others.registerService(names.last()));
+        }
+        MprisMediaPlayers players(QDBusConnection::sessionBus());
+        FakeMprisPlayer spotify(kSpotify);
+        spotify.play(FakeMprisPlayer::track("Song", {"Artist"}, qlonglong(1000000)));
+        std::thread look([&players] { players.running(); });
+        QVERIFY(spotify.start(m_bus.address())); // returns once its name reached this thread
+        look.join();
+        QVERIFY(players.running().contains(MediaPlayer::spotify));
+        QCOMPARE(players.poll(MediaPlayer::spotify)->split(kSep).value(1), QStringLiteral("Song"));
+        for (const QString& name : names)
+            others.unregisterService(name);
+        QDBusConnection::disconnectFromBus(QStringLiteral("others"));
     }
 
     void commandsReachThePlayer_data()
