@@ -274,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(m_app->shelf().items().at(0).url, files.first());
         QVERIFY2(whileDragging.contains(NotchState::idle) || whileDragging.contains(NotchState::live),
                  "the notch stayed open during the drag");
-        QVERIFY(drag.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(drag.state() == QProcess::NotRunning, 10000); // it may have ended already
         QTRY_VERIFY(!model().draggingOut());
         QVERIFY(model().state() != NotchState::open);
         m_app->focus().reset();
