@@ -323,7 +323,10 @@ private Q_SLOTS:
         QVERIFY(keys({QStringLiteral("Escape")}));
         QTRY_VERIFY(!pane()->showingSetup());
         QCOMPARE(model().state(), NotchState::open);
+        // Back over the panel: seen there before the clock moves on, or the close that the
+        // pointer outside asked for would come first.
         QVERIFY(pointerTo(centreOf(pane())));
+        QTRY_VERIFY(m_app->notch()->hovering() && !m_app->notch()->closePending());
         settle();
     }
 
@@ -344,6 +347,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         openAgents();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(pointerTo(centreOf(pane())));
         settle();
         QCOMPARE(pane()->face(), ClaudePane::Face::sessions);
@@ -390,6 +395,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         openAgents();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(pointerTo(centreOf(pane())));
         m_clock.advance(61s);
         QCOMPARE(PermissionHook::finish(hook), QByteArray());

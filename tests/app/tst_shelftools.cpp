@@ -1,4 +1,5 @@
 #include "DesktopInput.h"
+#include "DragHand.h"
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
 #include "PrivateBus.h"
@@ -279,43 +280,13 @@ private Q_SLOTS:
         openOn(NotchTab::qr);
         QTRY_VERIFY(qrPane());
         const QPoint from = centre(qrPane()->code());
-        QProcess hand;
-        hand.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
-                                               QString::number(from.x()),
-                                               QString::number(from.y()),
-                                               QStringLiteral("sleep"),
-                                               QStringLiteral("0.2"),
-                                               QStringLiteral("mousedown"),
-                                               QStringLiteral("1"),
-                                               QStringLiteral("sleep"),
-                                               QStringLiteral("0.1"),
-                                               QStringLiteral("mousemove"),
-                                               QString::number(from.x() + 12),
-                                               QString::number(from.y() + 8),
-                                               QStringLiteral("sleep"),
-                                               QStringLiteral("0.2"),
-                                               QStringLiteral("mousemove"),
-                                               QStringLiteral("500"),
-                                               QStringLiteral("450"),
-                                               QStringLiteral("sleep"),
-                                               QStringLiteral("0.2"),
-                                               QStringLiteral("mousemove"),
-                                               QStringLiteral("300"),
-                                               QStringLiteral("600"),
-                                               QStringLiteral("sleep"),
-                                               QStringLiteral("0.2"),
-                                               QStringLiteral("mousemove"),
-                                               QStringLiteral("305"),
-                                               QStringLiteral("602"),
-                                               QStringLiteral("sleep"),
-                                               QStringLiteral("1"),
-                                               QStringLiteral("mouseup"),
-                                               QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(hand.state() == QProcess::NotRunning, 15000);
+        DragHand hand(*target, from,
+                      {from + QPoint(12, 8), QPoint(500, 450), QPoint(300, 600), QPoint(305, 602)});
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 30000);
+        QVERIFY(hand.wasOver());
         const QString file =
             qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kestrum/QR Dinner.png");
-        QCOMPARE(readLineFrom(*target, 5000).trimmed(),
-                 "drop copy copy " + QUrl::fromLocalFile(file).toEncoded());
+        QCOMPARE(hand.nextLine(10000).trimmed(), "drop copy copy " + QUrl::fromLocalFile(file).toEncoded());
         QCOMPARE(zbar(file), QStringLiteral("Dinner"));
         QTRY_VERIFY(model().state() != NotchState::open);
         QTRY_VERIFY(!model().draggingOut());

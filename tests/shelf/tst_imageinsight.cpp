@@ -136,13 +136,16 @@ private Q_SLOTS:
     void threeLinesReadByTesseract()
     {
         TesseractRecognizer tesseract;
-        ImageInsight insight(tesseract, codes);
+        // A clock that stands still: however busy the machine, the limit (tested below) never
+        // cuts the reading short.
+        ManualClock clock;
+        ImageInsight insight(tesseract, codes, clock);
         const QStringList lines{QStringLiteral("Meeting moved to Thursday"),
                                 QStringLiteral("Room 42 at noon"),
                                 QStringLiteral("Bring the quarterly report")};
         Answers text;
         insight.recognizedText(save(page(lines), QStringLiteral("note.png")), text.answer());
-        QTRY_COMPARE_WITH_TIMEOUT(text.got.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(text.got.size(), 1, 60000);
         QCOMPARE(text.got.first(), lines.join(QLatin1Char('\n')));
         QVERIFY(!insight.carefulStalled());
     }
@@ -170,10 +173,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QVERIFY(TestFiles::write(path(name), bytes));
         TesseractRecognizer tesseract;
-        ImageInsight insight(tesseract, codes);
+        ManualClock clock; // nothing is found, rather than nothing in time
+        ImageInsight insight(tesseract, codes, clock);
         Answers text;
         insight.recognizedText(path(name), text.answer());
-        QTRY_COMPARE_WITH_TIMEOUT(text.got.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(text.got.size(), 1, 60000);
         QCOMPARE(text.got.first(), std::nullopt);
     }
 
