@@ -229,7 +229,8 @@ private Q_SLOTS:
     void runsOnceOnTheNextTurn()
     {
         QCOMPARE(model().live(), std::nullopt);
-        live->keepAwake(); // its own wait turns the loop
+        live->keepAwake();
+        turn(); // the wait for keep-awake may end before the run it asked for
         QCOMPARE(model().live(), std::optional(LiveKind::awake));
         QSignalSpy wings(&model(), &NotchModel::liveWingChanged);
         QSignalSpy kinds(&model(), &NotchModel::liveChanged);
@@ -276,6 +277,7 @@ private Q_SLOTS:
     void aStoreGoneStopsTheRuns()
     {
         live->keepAwake();
+        turn();
         QCOMPARE(model().live(), std::optional(LiveKind::awake));
         delete live->agents.store.release();
         live->focus.start();
