@@ -76,9 +76,9 @@ private:
     std::unique_ptr<MprisSignals> m_signals;
     std::unique_ptr<QObject> m_later; // carries the subscription to the next turn of the event loop
 
-    QMutex m_mutex; // the signals' thread writes what the polls read
+    QMutex m_mutex;                      // the signals' thread writes what the polls read
     std::map<QString, Player> m_players; // every MPRIS name with an owner
-    quint64 m_ownerChanges = 0; // names taken or given up, as the signals told
+    quint64 m_ownerChanges = 0;          // names taken or given up, as the signals told
     bool m_namesKnown = false;
     bool m_subscribed = false;
     std::chrono::milliseconds m_syncedAt{0};

@@ -198,8 +198,9 @@ private Q_SLOTS:
                        QPoint(305, 602)});
         QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 30000);
         QVERIFY(hand.wasOver());
-        QCOMPARE(hand.nextLine(10000).trimmed(), "drop copy copy " + QUrl::fromLocalFile(m_report).toEncoded() +
-                                                     ' ' + QUrl::fromLocalFile(m_photo).toEncoded());
+        QCOMPARE(hand.nextLine(10000).trimmed(), "drop copy copy " +
+                                                     QUrl::fromLocalFile(m_report).toEncoded() + ' ' +
+                                                     QUrl::fromLocalFile(m_photo).toEncoded());
         QVERIFY(goneInFlight);
         QVERIFY(!pane());
         QVERIFY(model().state() != NotchState::open);

@@ -69,9 +69,8 @@ std::unique_ptr<QProcess> xdotoolRun(const QStringList& arguments)
 
 std::unique_ptr<QProcess> gesture(QPoint from, const QList<QPoint>& through, double hold)
 {
-    return xdotoolRun(pressAndMoves(from, through)
-                      << QStringLiteral("sleep") << QString::number(hold) << QStringLiteral("mouseup")
-                      << QStringLiteral("1"));
+    return xdotoolRun(pressAndMoves(from, through) << QStringLiteral("sleep") << QString::number(hold)
+                                                   << QStringLiteral("mouseup") << QStringLiteral("1"));
 }
 
 std::unique_ptr<QProcess> pressAndMove(QPoint from, const QList<QPoint>& through)
