@@ -1,7 +1,9 @@
 // Keystroke to repaint while typing into an open task's note, with 10, 100 and 1,000 tasks in
-// the list: every keystroke stores the note and writes the whole "tasks.json" before the row
-// is drawn again. Beside it, in the same run, the same keystrokes into a bare QPlainTextEdit
-// of the same size.
+// the list: every keystroke stores the note and hands the whole list to the store's writer
+// thread, which writes "tasks.json" while the row is drawn again. Between two keystrokes the
+// writer is let finish, as between two keys a person types (untimed); with 1,000 tasks the
+// keys are also sent back to back, the writer still busy. Beside it, in the same run, the
+// same keystrokes into a bare QPlainTextEdit of the same size.
 //
 //   bench_task_note_typing [keystrokes]
 //
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -50,8 +53,9 @@ struct Timing
     double p90 = 0;
 };
 
-// One key into `editor`, then the event loop until the editor has been painted again.
-Timing type(QPlainTextEdit& editor, int keystrokes)
+// One key into `editor`, then the event loop until the editor has been painted again;
+// `between` runs after each, untimed.
+Timing type(QPlainTextEdit& editor, int keystrokes, const std::function<void()>& between = {})
 {
     PaintWatch watch;
     editor.viewport()->installEventFilter(&watch);
@@ -65,6 +69,8 @@ Timing type(QPlainTextEdit& editor, int keystrokes)
         while (watch.paints == before)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (between)
+            between();
         if (i % 40 == 39) // a word at a time, so the note keeps wrapping and growing
             QTest::keyClick(&editor, Qt::Key_Space);
     }
@@ -132,13 +138,19 @@ int main(int argc, char** argv)
         window.activateWindow();
         editor->setFocus();
         editor->moveCursor(QTextCursor::End);
-        const Timing t = type(*editor, keystrokes);
+        const Timing t = type(*editor, keystrokes, [&store] { store.flush(); });
         if (store.task(id)->note.size() < keystrokes)
             return 1; // every keystroke reached the store
+        store.flush();
         const qint64 bytes = QFileInfo(Storage::path(QStringLiteral("tasks.json"))).size();
         std::printf("%-34s%11.3f / %6.3f%13lld B\n",
                     qPrintable(QStringLiteral("task note, %1 tasks").arg(count)), t.median, t.p90, bytes);
-        // Of that, the store's part: the change announced and the whole list written.
+        if (count == 1000) {
+            const Timing burst = type(*editor, keystrokes);
+            store.flush();
+            std::printf("%-34s%11.3f / %6.3f\n", "  keys back to back", burst.median, burst.p90);
+        }
+        // Of that, the store's part: the change announced and the list handed to the writer.
         std::vector<double> saves;
         QString note = store.task(id)->note;
         for (int i = 0; i < keystrokes; ++i) {
@@ -148,11 +160,13 @@ int main(int argc, char** argv)
             store.setNote(id, note);
             saves.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents();
+            store.flush();
         }
         std::sort(saves.begin(), saves.end());
         std::printf("%-34s%11.3f / %6.3f\n", "  of which the store's change", saves[saves.size() / 2],
                     saves[std::min(saves.size() - 1, saves.size() * 9 / 10)]);
-        // And of that, encoding and writing the file alone.
+        // What the writer thread does with each list, off the main thread: encoding it and
+        // writing the file.
         std::vector<double> writes;
         const std::vector<TaskItem> list(store.tasks().cbegin(), store.tasks().cend());
         for (int i = 0; i < keystrokes / 4; ++i) {
@@ -162,7 +176,7 @@ int main(int argc, char** argv)
             writes.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         std::sort(writes.begin(), writes.end());
-        std::printf("%-34s%11.3f / %6.3f\n", "    of which the file write", writes[writes.size() / 2],
+        std::printf("%-34s%11.3f / %6.3f\n", "  the writer's encoding and write", writes[writes.size() / 2],
                     writes[std::min(writes.size() - 1, writes.size() * 9 / 10)]);
     }
 

@@ -134,7 +134,8 @@ QMimeData* filesContents(const QStringList& paths)
 } // namespace
 
 ClipboardStore::ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard, Clock& clock, QObject* parent)
-    : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock), m_writer(file)
+    : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock),
+      m_writer(file, QStringLiteral("kestrum.clipboard"))
 {
     m_watcher = std::make_unique<PasteboardWatcher>(*this, pasteboard, privacy, clock);
     m_clips = load();
@@ -496,7 +497,10 @@ void ClipboardStore::handOver()
     if (!m_saveQueued)
         return;
     m_saveQueued = false;
-    m_writer.save(m_clips); // shared with the writer, not copied
+    // The list is shared with the writer, not copied.
+    m_writer.save([history = &m_history, clips = m_clips]() -> std::optional<QByteArray> {
+        return history->encode(clips);
+    });
 }
 
 void ClipboardStore::playCopySound()

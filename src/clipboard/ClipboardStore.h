@@ -2,7 +2,8 @@
 
 #include "clipboard/Clip.h"
 #include "clipboard/ClipboardPrivacy.h"
-#include "clipboard/HistoryWriter.h"
+#include "clipboard/HistoryFile.h"
+#include "core/SnapshotWriter.h"
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
 
@@ -96,7 +97,8 @@ private:
     QHash<QString, QUuid> m_byFiles;
     bool m_duplicates = false; // a hand-edited file listed one text (or image, or files) twice
     int m_unsaved = 0;         // clips in the list that are not saved
-    HistoryWriter m_writer;
+    HistoryFile m_history; // the writer's, while it encodes
+    SnapshotWriter m_writer;
     bool m_saveQueued = false; // a change waits for the next turn of the event loop
     std::unique_ptr<PasteboardWatcher> m_watcher;
 };

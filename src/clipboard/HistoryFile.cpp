@@ -1,6 +1,6 @@
 #include "clipboard/HistoryFile.h"
 
-#include "core/Storage.h"
+#include <nlohmann/json.hpp>
 
 QByteArray HistoryFile::encode(const QList<Clip>& clips)
 {
@@ -19,9 +19,4 @@ QByteArray HistoryFile::encode(const QList<Clip>& clips)
     json += ']';
     m_encoded = std::move(encoded);
     return QByteArray::fromStdString(json);
-}
-
-bool HistoryFile::write(const QByteArray& bytes) const
-{
-    return Storage::mayOverwrite(m_name) && Storage::saveBytes(m_name, bytes);
 }

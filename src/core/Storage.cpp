@@ -375,16 +375,3 @@ void Storage::read(const QString& name, const std::function<void(const nlohmann:
         keepUnreadable(name, QStringLiteral("not in the expected form"));
     }
 }
-
-bool Storage::write(const QString& name, const std::function<nlohmann::json()>& encode)
-{
-    if (!mayOverwrite(name))
-        return false;
-    QByteArray bytes;
-    try {
-        bytes = QByteArray::fromStdString(encode().dump());
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-    return saveBytes(name, bytes);
-}

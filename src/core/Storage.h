@@ -32,7 +32,19 @@ public:
     template <typename T>
     static bool save(const T& value, const QString& name)
     {
-        return write(name, [&value] { return nlohmann::json(value); });
+        const std::optional<QByteArray> bytes = encode(value);
+        return bytes && saveBytes(name, *bytes);
+    }
+
+    // The bytes save() writes for `value` (compact JSON); none when it cannot be encoded.
+    template <typename T>
+    static std::optional<QByteArray> encode(const T& value)
+    {
+        try {
+            return QByteArray::fromStdString(nlohmann::json(value).dump());
+        } catch (const nlohmann::json::exception&) {
+            return std::nullopt;
+        }
     }
 
     // A store's file `name` in the folder, after the ".bak" rule. On failure logs "Kestrum:
@@ -83,5 +95,4 @@ public:
 
 private:
     static void read(const QString& name, const std::function<void(const nlohmann::json&)>& decode);
-    static bool write(const QString& name, const std::function<nlohmann::json()>& encode);
 };

@@ -15,7 +15,7 @@ constexpr auto kSaveDelay = 500ms;
 } // namespace
 
 NoteStore::NoteStore(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_path(Storage::path(kName))
+    : QObject(parent), m_clock(clock), m_path(Storage::path(kName)), m_writer(kName, QStringLiteral("kestrum.note"))
 {
     load();
     // Quitting inside the save delay must not lose the last keystrokes.
@@ -74,10 +74,11 @@ void NoteStore::setText(const QString& text)
     m_saveWork = m_clock.after(kSaveDelay, [this] { writePending(); });
 }
 
-void NoteStore::flush()
+bool NoteStore::flush()
 {
     m_saveWork.reset();
     writePending();
+    return m_writer.flush();
 }
 
 void NoteStore::writePending()
@@ -85,7 +86,7 @@ void NoteStore::writePending()
     // The finished timer stays in m_saveWork until the next change replaces it.
     if (!m_pending)
         return;
-    // A failed write keeps the change pending, so the next change or quitting tries again.
-    if (Storage::saveBytes(kName, m_text.toUtf8()))
-        m_pending = false;
+    m_pending = false;
+    // A failed write stays with the writer, which makes it again with the next change or at quit.
+    m_writer.save([text = m_text]() -> std::optional<QByteArray> { return text.toUtf8(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SnapshotWriter.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -8,8 +9,8 @@
 #include <memory>
 
 // The scratch note, kept as plain UTF-8 text in "note.txt" in Kestrum's folder. Changes are
-// written half a second after the last one, and a change still waiting is written when
-// Kestrum quits. Main thread only.
+// written half a second after the last one, by a writer thread, so the write never holds up
+// the notch; a change still waiting is written when Kestrum quits. Main thread only.
 class NoteStore : public QObject
 {
     Q_OBJECT
@@ -30,13 +31,17 @@ public:
     QDateTime edited() const { return m_edited; }
     QString path() const { return m_path; }
 
+    // Writes a change still waiting for the pause now and waits until the file holds the note
+    // as it is; done at quit. A write that failed is tried once more. False when the file is
+    // still behind.
+    bool flush();
+
 Q_SIGNALS:
     void textChanged();
     void editedChanged();
 
 private:
     void load();
-    void flush();
     void writePending();
 
     Clock& m_clock;
@@ -44,5 +49,6 @@ private:
     QString m_text;
     QDateTime m_edited;
     std::unique_ptr<ClockTimer> m_saveWork;
-    bool m_pending = false; // a change not yet on disk
+    bool m_pending = false; // a change waiting for the pause in typing
+    SnapshotWriter m_writer;
 };

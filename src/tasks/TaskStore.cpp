@@ -7,17 +7,19 @@
 #include <algorithm>
 #include <vector>
 
-TaskStore::TaskStore(const QString& file, QObject* parent) : QObject(parent), m_file(file)
+TaskStore::TaskStore(const QString& file, QObject* parent)
+    : QObject(parent), m_file(file), m_writer(file, QStringLiteral("kestrum.tasks"))
 {
     if (const auto loaded = Storage::load<std::vector<TaskItem>>(m_file))
         m_tasks = QList<TaskItem>(loaded->cbegin(), loaded->cend());
+    // Quitting right after a change must not lose it: the last write is waited for.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &TaskStore::writeUnsaved);
+        connect(app, &QCoreApplication::aboutToQuit, this, &TaskStore::flush);
 }
 
 TaskStore::~TaskStore()
 {
-    writeUnsaved();
+    flush();
 }
 
 QList<TaskItem> TaskStore::open() const
@@ -118,14 +120,12 @@ TaskItem* TaskStore::find(const QUuid& task)
 void TaskStore::commit()
 {
     Q_EMIT tasksChanged();
-    m_unsaved = true;
-    writeUnsaved();
+    // The list is shared with the writer, not copied; the next change copies it only if the
+    // writer is still encoding it.
+    m_writer.save([tasks = m_tasks] { return Storage::encode(std::vector<TaskItem>(tasks.cbegin(), tasks.cend())); });
 }
 
-void TaskStore::writeUnsaved()
+bool TaskStore::flush()
 {
-    // A failed write keeps the list unsaved: the next change writes it whole again, and so
-    // does quitting.
-    if (m_unsaved && Storage::save(std::vector<TaskItem>(m_tasks.cbegin(), m_tasks.cend()), m_file))
-        m_unsaved = false;
+    return m_writer.flush();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/SnapshotWriter.h"
 #include "tasks/TaskItem.h"
 
 #include <QList>
 #include <QObject>
 
 // The task list, newest first, kept in one JSON file in Kestrum's folder. Every change is
-// announced and then the whole list is written before the call returns; a write that failed
-// (a full disk) is made again at the next change and at quit. Main thread only.
+// announced and then the whole list is written at once, by a writer thread from a snapshot of
+// the list, so that typing into a task's note never waits for the disk; quitting waits for the
+// last write. A write that failed (a full disk) is made again at the next change and at quit.
+// Main thread only.
 class TaskStore : public QObject
 {
     Q_OBJECT
@@ -17,7 +20,7 @@ public:
     // Loads `file` once; a missing or unreadable file gives an empty list (an unreadable one
     // is kept as "<file>.bak").
     explicit TaskStore(const QString& file = QStringLiteral("tasks.json"), QObject* parent = nullptr);
-    // A list whose last write failed is written once more.
+    // Waits for the last write; a list whose last write failed is written once more.
     ~TaskStore() override;
 
     const QList<TaskItem>& tasks() const { return m_tasks; }
@@ -39,6 +42,10 @@ public:
     void toggleSubtask(const QUuid& task, const QUuid& subtask);
     void removeSubtask(const QUuid& task, const QUuid& subtask);
 
+    // Waits until the file holds the list as it is now; done at quit. A write that failed is
+    // tried once more. False when the file is still behind.
+    bool flush();
+
 Q_SIGNALS:
     void tasksChanged();
 
@@ -46,10 +53,8 @@ private:
     QList<TaskItem> withDone(bool done) const;
     TaskItem* find(const QUuid& task);
     void commit();
-    void writeUnsaved();
 
     QString m_file;
     QList<TaskItem> m_tasks;
-    bool m_unsaved = false; // the last write failed; the list on disk is older
-
+    SnapshotWriter m_writer;
 };

@@ -1,5 +1,6 @@
 #include "FakeWorkspace.h"
 #include "FullDisk.h"
+#include "KilledChild.h"
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "TestMain.h"
@@ -20,10 +21,7 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -659,21 +657,16 @@ private Q_SLOTS:
     {
         store->record(QStringLiteral("before"), true);
         store->flush();
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            (void)store.release(); // the parent's: its writer thread did not come along
-            auto writing = open();
-            for (int i = 0;; ++i) {
-                writing->record(QStringLiteral("copy %1 ").arg(i) + QString(2000, u'x'), true);
-                QCoreApplication::processEvents(); // hands each change to the writer
-            }
-        }
-        QTest::qWait(600);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(killedMidWay(
+            [this] {
+                (void)store.release(); // the parent's: its writer thread did not come along
+                auto writing = open();
+                for (int i = 0;; ++i) {
+                    writing->record(QStringLiteral("copy %1 ").arg(i) + QString(2000, u'x'), true);
+                    QCoreApplication::processEvents(); // hands each change to the writer
+                }
+            },
+            600ms));
 
         LogCapture log;
         store.reset();

@@ -80,6 +80,7 @@ private Q_SLOTS:
         clock->advance(199ms);
         QVERIFY(!QFile::exists(notePath()));
         clock->advance(1ms);
+        QVERIFY(note.flush());
         QCOMPARE(TestFiles::read(notePath()), words.toUtf8());
 
         // Written once: a file removed now is not written again.
@@ -98,6 +99,7 @@ private Q_SLOTS:
         clock->advance(100ms);
         note.setText(words + QStringLiteral(" tomorrow"));
         clock->advance(500ms);
+        QVERIFY(note.flush());
         QCOMPARE(TestFiles::read(notePath()), (words + QStringLiteral(" tomorrow")).toUtf8());
     }
 
@@ -119,6 +121,7 @@ private Q_SLOTS:
             clock->advance(500ms);
             note.setText(text);
             clock->advance(500ms);
+            QVERIFY(note.flush());
             QCOMPARE(TestFiles::read(notePath()), text.toUtf8());
             QVERIFY(QFileInfo(notePath()).isFile());
             QCOMPARE(TestFiles::mode(notePath()), 0600);
@@ -139,6 +142,7 @@ private Q_SLOTS:
         QVERIFY(QDir(Storage::folder()).removeRecursively());
         note.setText(QStringLiteral("still here"));
         clock->advance(500ms);
+        QVERIFY(note.flush());
         QCOMPARE(TestFiles::read(notePath()), QByteArray("still here"));
     }
 
@@ -149,6 +153,7 @@ private Q_SLOTS:
         QCOMPARE(note.text(), QStringLiteral("\ufeffhello"));
         note.setText(note.text() + QStringLiteral("!"));
         clock->advance(500ms);
+        QVERIFY(note.flush());
         QCOMPARE(TestFiles::read(notePath()), QByteArray("\xef\xbb\xbfhello!"));
     }
 
@@ -221,6 +226,7 @@ private Q_SLOTS:
 
         note.setText(QStringLiteral("fresh start"));
         clock->advance(500ms);
+        QVERIFY(note.flush());
         QCOMPARE(TestFiles::read(notePath()), QByteArray("fresh start"));
         QVERIFY(original(backupPath()));
         QVERIFY(log.lines().contains(
@@ -257,9 +263,11 @@ private Q_SLOTS:
                 NoteStore store(*clock);
                 store.setText(first);
                 clock->advance(600ms);
+                store.flush();
                 full.fill();
                 store.setText(second);
                 clock->advance(600ms);
+                result[QStringLiteral("flushed")] = store.flush();
                 result[QStringLiteral("afterFailure")] = QString::fromUtf8(TestFiles::read(notePath()));
                 result[QStringLiteral("log")] = log.linesStartingWith(QStringLiteral("Kestrum")).join(u'|');
                 result[QStringLiteral("nextStart")] = NoteStore(*clock).text();
@@ -277,6 +285,7 @@ private Q_SLOTS:
             QSKIP("this machine does not allow a tmpfs to be mounted");
         const QJsonObject result = QJsonDocument::fromJson(*report).object();
         QCOMPARE(result[QStringLiteral("afterFailure")].toString(), first);
+        QCOMPARE(result[QStringLiteral("flushed")].toBool(), false);
         QVERIFY2(result[QStringLiteral("log")].toString().startsWith(QStringLiteral("Kestrum: could not save note.txt: ")),
                  qPrintable(result[QStringLiteral("log")].toString()));
         QCOMPARE(result[QStringLiteral("nextStart")].toString(), first);

@@ -20,8 +20,10 @@ using Part = TaskRow::Part;
 
 namespace {
 
-QByteArray onDisk()
+// The file once the store's writer has caught up.
+QByteArray onDisk(TaskStore& store)
 {
+    store.flush();
     QFile file(Storage::path(QStringLiteral("tasks.json")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -232,14 +234,14 @@ private Q_SLOTS:
         rig.key(Qt::Key_Return);
         QCOMPARE(rig.store.tasks().first().title, QStringLiteral("Buy milk"));
         QCOMPARE(rig.field().text(), QString());
-        QVERIFY(onDisk().contains("Buy milk"));
+        QVERIFY(onDisk(rig.store).contains("Buy milk"));
         // Only spaces: emptied, nothing added, nothing written.
-        const QByteArray before = onDisk();
+        const QByteArray before = onDisk(rig.store);
         rig.type(QStringLiteral("   "));
         rig.key(Qt::Key_Return);
         QCOMPARE(rig.field().text(), QString());
         QCOMPARE(rig.store.tasks().size(), 3);
-        QCOMPARE(onDisk(), before);
+        QCOMPARE(onDisk(rig.store), before);
 
         // Empty with a selection: opens the row, again closes it; selection and field stay.
         rig.key(Qt::Key_Down);
@@ -257,7 +259,7 @@ private Q_SLOTS:
         rig.key(Qt::Key_Down);
         rig.key(Qt::Key_Return);
         QCOMPARE(rig.list().expanded(), std::optional(rig.id("older")));
-        QCOMPARE(onDisk(), before); // opening rows writes nothing
+        QCOMPARE(onDisk(rig.store), before); // opening rows writes nothing
     }
 
     void selectionIsATaskNotAPlace()
@@ -372,7 +374,7 @@ private Q_SLOTS:
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, QStringLiteral("Friday"));
         QCOMPARE(saves.count(), 6); // one save per keystroke
-        QVERIFY(onDisk().contains("ask  about Friday"));
+        QVERIFY(onDisk(rig.store).contains("ask  about Friday"));
         QCOMPARE(rig.list().noteEditor(), editor);
         QVERIFY(editor->hasFocus());
         QCOMPARE(editor->textCursor().position(), 17);
@@ -410,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(rig.task("Call Anna").note, QString());
         rig.click(QStringLiteral("Call Anna"), Part::title);
         QVERIFY(!rig.list().row(id)->showsNoteMark());
-        QVERIFY(onDisk().contains("\"note\":\"\""));
+        QVERIFY(onDisk(rig.store).contains("\"note\":\"\""));
     }
 
     void hoverShowsTheButtonsAndRests()

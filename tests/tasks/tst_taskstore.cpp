@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "KilledChild.h"
 #include "LogCapture.h"
 #include "TestFiles.h"
 #include "TestMain.h"
@@ -11,8 +12,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -134,6 +139,7 @@ private Q_SLOTS:
         store.add(title);
         QVERIFY(store.tasks().isEmpty());
         QCOMPARE(changed.count(), 0);
+        QVERIFY(store.flush());
         QVERIFY(!QFile::exists(path()));
 
         put(kTwoTasks);
@@ -141,6 +147,7 @@ private Q_SLOTS:
         QFile::remove(path());
         withTasks.addSubtask(kFirst, title);
         QVERIFY(withTasks.tasks().at(0).subtasks.isEmpty());
+        QVERIFY(withTasks.flush());
         QVERIFY(!QFile::exists(path()));
     }
 
@@ -179,6 +186,7 @@ private Q_SLOTS:
         QFile::remove(path()); // a save shows as the file coming back
 
         operation(store, kSecond, kSub);
+        QVERIFY(store.flush());
         QCOMPARE(QFile::exists(path()), saves);
         QCOMPARE(changed.count(), saves ? 1 : 0);
         if (saves)
@@ -226,8 +234,10 @@ private Q_SLOTS:
         QCOMPARE(task.subtaskProgress(), (TaskItem::Progress{1, 2}));
 
         again.setNote(id, QString());
+        QVERIFY(again.flush());
         QVERIFY(onDisk()[0]["note"] == "");
         again.remove(id);
+        QVERIFY(again.flush());
         QVERIFY(onDisk() == nlohmann::json::array());
         QCOMPARE(TaskItem().subtaskProgress(), (TaskItem::Progress{0, 0}));
     }
@@ -272,6 +282,7 @@ private Q_SLOTS:
         QCOMPARE(store.tasks().at(1).note, QString());
         QCOMPARE(store.task(kFirst), &store.tasks().at(0)); // looked up as edits find it
         QCOMPARE(store.task(QUuid::createUuid()), nullptr);
+        QVERIFY(store.flush());
         QVERIFY(!onDisk()[0].contains("colour"));
         store.remove(kFirst);
         QVERIFY(store.tasks().isEmpty());
@@ -317,6 +328,7 @@ private Q_SLOTS:
 
         log.clear();
         store.add(QStringLiteral("Start again"));
+        QVERIFY(store.flush());
         QCOMPARE(log.linesStartingWith(QStringLiteral("Kestrum")),
                  QStringList{QStringLiteral(
                      "Kestrum: tasks.json was unreadable at launch; kept a .bak copy before saving")});
@@ -331,8 +343,63 @@ private Q_SLOTS:
         TaskStore store;
         QVERIFY(store.tasks().isEmpty());
         store.add(QStringLiteral("New"));
+        QVERIFY(store.flush());
         QVERIFY(QFileInfo(path() + QStringLiteral(".bak/inside")).isDir());
         QCOMPARE(TaskStore().tasks().size(), 1);
+    }
+
+    // Every change is written by a thread of its own; quitting right after one waits for it,
+    // whether the quit comes through the event loop or the store goes without a turn of it.
+    void quittingRightAfterAChangeKeepsIt_data()
+    {
+        QTest::addColumn<bool>("throughTheEventLoop");
+        QTest::newRow("the application quits") << true;
+        QTest::newRow("the store is closed") << false;
+    }
+
+    void quittingRightAfterAChangeKeepsIt()
+    {
+        QFETCH(bool, throughTheEventLoop);
+        auto store = std::make_unique<TaskStore>();
+        // Enough that a write takes a while.
+        for (int i = 0; i < 300; ++i)
+            store->add(QStringLiteral("task %1 ").arg(i) + QString(200, u't'));
+        store->setNote(store->tasks().first().id, QStringLiteral("the last keystroke"));
+        if (throughTheEventLoop) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec(); // returns with aboutToQuit emitted
+        } else {
+            store.reset();
+        }
+        const nlohmann::json json = onDisk();
+        QCOMPARE(json.size(), size_t(300));
+        QVERIFY(json[0]["note"] == "the last keystroke");
+    }
+
+    // Killed in the middle of writing, as a crash or a power cut would: the file on disk is one
+    // whole list, never a part of one.
+    void aKillMidWriteLeavesAWholeFile()
+    {
+        {
+            TaskStore store;
+            store.add(QStringLiteral("before"));
+        }
+        QVERIFY(killedMidWay(
+            [] {
+                TaskStore typing;
+                for (int i = 0; i < 50; ++i)
+                    typing.add(QStringLiteral("task %1 ").arg(i) + QString(500, u't'));
+                const QUuid id = typing.tasks().first().id;
+                for (int i = 0;; ++i)
+                    typing.setNote(id, QString(1000 + i % 5000, u'n'));
+            },
+            600ms));
+
+        LogCapture log;
+        TaskStore again;
+        QVERIFY(log.linesStartingWith(QStringLiteral("Kestrum")).isEmpty()); // it read as it was written
+        QVERIFY(again.tasks().size() > 1);
+        QCOMPARE(again.tasks().last().title, QStringLiteral("before"));
     }
 
     void fullDisk_data()
@@ -363,8 +430,10 @@ private Q_SLOTS:
                 store.add(QStringLiteral("Send invoice"));
                 // Past the few hundred bytes a full disk still takes.
                 store.setNote(store.tasks().first().id, QString(600, u'n'));
+                store.flush();
                 full.fill();
                 store.add(QStringLiteral("Pack"));
+                result[QStringLiteral("flushed")] = store.flush();
                 result[QStringLiteral("inMemory")] = titles(store.tasks());
                 result[QStringLiteral("afterFailure")] = titlesOnDisk();
                 result[QStringLiteral("log")] = log.linesStartingWith(QStringLiteral("Kestrum")).join(u'|');
@@ -383,6 +452,7 @@ private Q_SLOTS:
         const QJsonObject result = QJsonDocument::fromJson(*report).object();
         QCOMPARE(result[QStringLiteral("inMemory")], QJsonArray({"Pack", "Send invoice"}));
         QCOMPARE(result[QStringLiteral("afterFailure")], QJsonArray({"Send invoice"}));
+        QCOMPARE(result[QStringLiteral("flushed")].toBool(), false);
         QVERIFY2(result[QStringLiteral("log")].toString().startsWith(QStringLiteral("Kestrum: could not save tasks.json: ")),
                  qPrintable(result[QStringLiteral("log")].toString()));
         QCOMPARE(result[QStringLiteral("nextStart")], QJsonArray({"Send invoice"}));
