@@ -163,6 +163,9 @@ int main(int argc, char** argv)
     std::vector<std::string> order; // Kestrum's steps as the first run marked them
     std::map<std::string, std::vector<double>> stepTimes; // ms each step took, per run
     std::vector<double> afterLaunch;                       // from the last mark to the map
+    std::map<std::string, int> mappedDuring;               // the step whose end came after the map
+    std::vector<double> intoStep;                          // from the start of that step to the map
+    std::vector<double> minimalShow;                       // the minimal window: from its last mark to the map
     std::map<std::string, std::vector<double>> minimalSteps;
     // One start of each first, so both find the shared libraries in the page cache.
     timeToMap(c, root, QStringLiteral(KESTRUM_APP), true);
@@ -177,10 +180,24 @@ int main(int argc, char** argv)
             stepTimes[step].push_back(at - previous);
             previous = at;
         }
-        if (!run.steps.empty() && run.mapped >= 0)
+        if (!run.steps.empty() && run.mapped >= 0) {
             afterLaunch.push_back(run.mapped - run.steps.back().second);
+            std::string during = "the event loop";
+            double start = 0;
+            for (const auto& [step, at] : run.steps) {
+                if (at >= run.mapped) {
+                    during = step;
+                    break;
+                }
+                start = at;
+            }
+            ++mappedDuring[during];
+            intoStep.push_back(run.mapped - start);
+        }
         const Run floor = timeToMap(c, root, QStringLiteral(MINIMAL_APP), false);
         minimal.push_back(floor.mapped);
+        if (!floor.steps.empty() && floor.mapped >= 0)
+            minimalShow.push_back(floor.mapped - floor.steps.back().second);
         previous = 0;
         for (const auto& [step, at] : floor.steps) {
             minimalSteps[step].push_back(at - previous);
@@ -197,10 +214,18 @@ int main(int argc, char** argv)
     std::printf("\nkestrum's steps (median ms of each; \"main\" is from the start of the process):\n");
     for (const std::string& step : order)
         std::printf("  %-46s %7.2f\n", step.c_str(), summarize(stepTimes[step]).median);
-    std::printf("  %-46s %7.2f\n", "event loop until the panel is mapped", summarize(afterLaunch).median);
+    // Negative when the map came before the last mark.
+    std::sort(afterLaunch.begin(), afterLaunch.end());
+    if (!afterLaunch.empty())
+        std::printf("  %-46s %7.2f\n", "from the last mark to the map", afterLaunch[afterLaunch.size() / 2]);
+    std::printf("\nthe panel was mapped during (runs):\n");
+    for (const auto& [step, count] : mappedDuring)
+        std::printf("  %-46s %7d\n", step.c_str(), count);
+    std::printf("  %-46s %7.2f\n", "from that step's start to the map (median ms)", summarize(intoStep).median);
     std::printf("\nthe minimal window's steps:\n");
-    for (const char* step : {"main", "application", "window shown"})
+    for (const char* step : {"main", "application"})
         std::printf("  %-46s %7.2f\n", step, summarize(minimalSteps[step]).median);
+    std::printf("  %-46s %7.2f\n", "from the application to the map", summarize(minimalShow).median);
     xcb_disconnect(c);
     return k.median < 0 || m.median < 0 ? 1 : 0;
 }
