@@ -1,7 +1,9 @@
 // Main-thread time of the clipboard history's operations with thousands of saved clips, and
 // how it grows from 1,000 to 10,000: recording a new text, recording again a text from the
-// bottom of the list, searching both sections as the clipboard tab does, copying a clip back,
-// and loading the history at start. Between two operations the event loop runs and the
+// bottom of the list, searching as the clipboard tab does (its list model, which filters as far
+// as the rows shown need, through the store's signatures; a common word, a rare text and one
+// that is nowhere, beside a plain scan that reads every clip), copying a clip back, and loading
+// the history at start. Between two operations the event loop runs and the
 // writer thread is let finish "clipboard.json", as between two copies a person makes (the
 // clipboard is looked at every 0.6 s); the writer's own time per file is reported apart, and
 // so are back-to-back recordings that give the writer no time to finish.
@@ -12,6 +14,7 @@
 
 #include "FakeWorkspace.h"
 #include "TestEnvironment.h"
+#include "clipboard/ClipListModel.h"
 #include "clipboard/ClipboardStore.h"
 #include "core/Storage.h"
 #include "platform/QtPasteboard.h"
@@ -97,8 +100,16 @@ int main(int argc, char** argv)
     ClipboardPrivacy privacy(workspace);
     QtPasteboard pasteboard;
     const QList<int> sizes{1000, 3000, 10000};
-    const std::vector<const char*> operations{"record a new text", "record a text from the bottom", "search",
-                                              "copy back", "load at start", "writer: one file",
+    const std::vector<const char*> operations{"record a new text",
+                                              "record a text from the bottom",
+                                              "search a common word",
+                                              "search a rare text",
+                                              "search what is nowhere",
+                                              "  (a plain scan of every clip)",
+                                              "copy back",
+                                              "load at start",
+                                              "signatures, made at the first search",
+                                              "writer: one file",
                                               "record, back to back"};
     std::map<std::pair<int, std::string>, Timing> results;
 
@@ -119,30 +130,47 @@ int main(int argc, char** argv)
         // The oldest saved clip: the top of the list before the index found it.
         results[{size, operations[1]}] = measure(
             repetitions, [&](int) { store.record(store.clips().last().text, false); }, pause);
-        const QString query = QStringLiteral("DEADLINE");
-        results[{size, operations[2]}] = measure(repetitions, [&](int) {
+        // The tab's list, from an empty search field to the query pasted in.
+        ClipListModel list(store);
+        const auto search = [&](const QString& query, bool found) {
+            return measure(
+                repetitions,
+                [&](int) {
+                    list.setQuery(query);
+                    if ((list.visibleCount() > 0) != found)
+                        std::abort();
+                },
+                [&] { list.setQuery(QString()); });
+        };
+        results[{size, operations[2]}] = search(QStringLiteral("DEADLINE"), true);
+        results[{size, operations[3]}] = search(QStringLiteral("clip 999:"), true); // one clip, in both sizes
+        results[{size, operations[4]}] = search(QStringLiteral("zebra"), false);
+        results[{size, operations[5]}] = measure(repetitions, [&](int) {
+            const QString query = QStringLiteral("DEADLINE");
             int shown = 0;
-            for (const Clip& clip : store.saved())
-                shown += clip.matches(query);
-            for (const Clip& clip : store.recent())
+            for (const Clip& clip : store.clips())
                 shown += clip.matches(query);
             if (shown == 0)
                 std::abort();
         });
         Clip second;
-        results[{size, operations[3]}] = measure(
+        results[{size, operations[6]}] = measure(
             repetitions, [&](int) { store.copy(second); },
             [&] {
                 pause();
                 second = store.recent().at(1); // chosen before the next copy, as a click would
             });
-        results[{size, operations[4]}] = measure(std::max(5, repetitions / 4), [&](int) {
+        results[{size, operations[7]}] = measure(std::max(5, repetitions / 4), [&](int) {
             ClipboardStore loaded(privacy, pasteboard);
             if (loaded.clips().size() < size)
                 std::abort();
         });
-        results[{size, operations[5]}] = summarize(writes);
-        results[{size, operations[6]}] = measure(
+        results[{size, operations[8]}] = measure(std::max(5, repetitions / 4), [&](int) {
+            ClipSignatures signatures;
+            signatures.make(store.clips());
+        });
+        results[{size, operations[9]}] = summarize(writes);
+        results[{size, operations[10]}] = measure(
             repetitions, [&](int i) { store.record(QStringLiteral("burst %1").arg(i), false); },
             [] { QCoreApplication::processEvents(); });
         store.flush();

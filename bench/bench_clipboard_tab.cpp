@@ -1,7 +1,8 @@
 // The clipboard tab with a history of 1,000 and of 10,000 saved clips (mostly short texts, 1 %
 // of 20,000 characters, 5 % images): opening it to its first frame, each keystroke of a
-// five-letter search until the list is drawn again, and the frames of scrolling through the
-// list; median and 90th percentile, the 10,000 / 1,000 ratio and each size's peak memory.
+// five-letter search until the list is drawn again, a word found in one clip and one found
+// nowhere pasted into the field, and the frames of scrolling through the list; median and
+// 90th percentile, the 10,000 / 1,000 ratio and each size's peak memory.
 //
 //   bench_clipboard_tab [repetitions]
 //
@@ -43,6 +44,9 @@ const char* const kWords[] = {"meeting", "invoice", "address", "project", "deadl
                               "flight",  "report",  "budget",  "contract", "summary", "draft", "review",
                               "parcel",  "ticket",  "phone",   "password", "station", "garden"};
 const char* const kQuery = "recip";
+// In one saved clip of either history, and in none.
+const char* const kRare = "passport";
+const char* const kNowhere = "zebra";
 
 QString shortText(std::mt19937& random)
 {
@@ -74,7 +78,10 @@ void writeHistory(int count)
     for (int i = 0; i < ClipboardStore::recentLimit; ++i)
         clips.append(Clip{QUuid::createUuid(), Clip::Content::text, shortText(random), start, false, {}, {}, {}, {}});
     for (int i = 0; i < count; ++i) {
-        if (i % 100 == 50) {
+        if (i == 500) {
+            clips.append(Clip{QUuid::createUuid(), Clip::Content::text, QStringLiteral("Passport number X4821-77"),
+                              start.addSecs(-i), true, {}, {}, {}, {}});
+        } else if (i % 100 == 50) {
             QString text;
             while (text.size() < 20000)
                 text += shortText(random) + QLatin1Char('\n');
@@ -146,6 +153,7 @@ int runSize(int size, int repetitions)
 
     Samples open;
     Samples keys[5];
+    Samples pasted[2];
     Samples scroll;
     for (int repetition = 0; repetition < repetitions; ++repetition) {
         QElapsedTimer timer;
@@ -181,18 +189,31 @@ int runSize(int size, int repetitions)
         }
         if (pane->list().visibleCount() == 0)
             return 1;
+        const char* const pastes[] = {kRare, kNowhere};
+        for (int k = 0; k < 2; ++k) {
+            pane->searchField()->clear();
+            untilDrawn(counter, viewport);
+            timer.restart();
+            pane->searchField()->setText(QLatin1String(pastes[k]));
+            untilDrawn(counter, viewport);
+            pasted[k].ms.push_back(elapsedMs(timer));
+            if (pane->list().visibleCount() != (k == 0 ? 1 : 0))
+                return 1;
+        }
     }
     struct rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("open %.3f %.3f\n", open.median(), open.p90());
     for (const Samples& key : keys)
         std::printf("key %.3f %.3f\n", key.median(), key.p90());
+    for (const Samples& paste : pasted)
+        std::printf("paste %.3f %.3f\n", paste.median(), paste.p90());
     std::printf("scroll %.3f %.3f\nrss %ld\n", scroll.median(), scroll.p90(), usage.ru_maxrss);
     return 0;
 }
 
-// Open, the five keystrokes, scroll.
-constexpr int kRows = 7;
+// Open, the five keystrokes, the two pasted words, scroll.
+constexpr int kRows = 9;
 
 struct Result
 {
@@ -247,7 +268,7 @@ int main(int argc, char** argv)
     std::printf("%-44s%18s%18s%12s\n", "", "1,000 saved", "10,000 saved", "10k / 1k");
     const char* rows[] = {"open to the first frame", "keystroke \"r\", list drawn", "keystroke \"re\"",
                           "keystroke \"rec\"",       "keystroke \"reci\"",         "keystroke \"recip\"",
-                          "a scrolling frame"};
+                          "\"passport\" pasted (one clip)", "\"zebra\" pasted (no clip)", "a scrolling frame"};
     for (int i = 0; i < kRows; ++i) {
         std::printf("%-44s%9.2f /%6.2f %9.2f /%6.2f %10.2fx\n", rows[i], small.values[i][0], small.values[i][1],
                     large.values[i][0], large.values[i][1], large.values[i][0] / std::max(1e-9, small.values[i][0]));

@@ -5,7 +5,7 @@
 
 ClipListModel::ClipListModel(ClipboardStore& store, QObject* parent) : QAbstractListModel(parent), m_store(store)
 {
-    refresh();
+    filterAnew(kChunk);
 }
 
 void ClipListModel::setQuery(const QString& query)
@@ -13,11 +13,14 @@ void ClipListModel::setQuery(const QString& query)
     if (query == m_query)
         return;
     // A clip that contains the longer query contains the shorter one: typing on only narrows
-    // what the last query kept.
+    // what the last query kept, and the filter goes on from where it was.
     const bool narrows = !m_query.isEmpty() && query.startsWith(m_query);
     m_query = query;
+    m_querySignature = ClipSignature::ofQuery(query);
     if (!narrows) {
-        refresh();
+        beginResetModel();
+        filterAnew(kChunk);
+        endResetModel();
         return;
     }
     beginResetModel();
@@ -27,28 +30,103 @@ void ClipListModel::setQuery(const QString& query)
     };
     keep(m_saved);
     keep(m_recent);
+    keep(m_recentFound);
+    if (!complete())
+        take(filter(std::max<qsizetype>(0, kChunk - m_saved.size())));
     endResetModel();
 }
 
 void ClipListModel::refresh()
 {
+    // The positions are the old list's: filtered again from the top, as far as before.
     beginResetModel();
+    filterAnew(complete() ? -1 : std::max(kChunk, m_saved.size()));
+    endResetModel();
+}
+
+void ClipListModel::filterAnew(qsizetype saved)
+{
     m_saved.clear();
     m_recent.clear();
+    m_recentFound.clear();
+    m_next = 0;
+    m_complete = false;
+    take(filter(saved));
+}
+
+ClipListModel::Found ClipListModel::filter(qsizetype saved) const
+{
     const QList<Clip>& clips = m_store.clips();
-    for (qsizetype i = 0; i < clips.size(); ++i) {
-        const Clip& clip = clips.at(i);
+    // Made at the first search, not when the tab opens.
+    const ClipSignatures* signatures = m_query.isEmpty() ? nullptr : &m_store.signatures();
+    Q_ASSERT(!signatures || signatures->size() == clips.size());
+    Found found;
+    qsizetype at = m_next;
+    for (; at < clips.size() && (saved < 0 || found.saved.size() < saved); ++at) {
+        // Most clips are ruled out here, without reading their text.
+        if (signatures && !signatures->mayHold(at, m_querySignature))
+            continue;
+        const Clip& clip = clips.at(at);
         if (clip.matches(m_query))
-            (clip.saved ? m_saved : m_recent).append(i);
+            (clip.saved ? found.saved : found.recent).append(at);
     }
-    endResetModel();
+    found.next = at;
+    return found;
+}
+
+void ClipListModel::take(Found found)
+{
+    m_saved.append(found.saved);
+    m_recentFound.append(found.recent);
+    m_next = found.next;
+    m_complete = m_next >= m_store.clips().size();
+    if (m_complete) {
+        m_recent.append(m_recentFound);
+        m_recentFound.clear();
+    }
+}
+
+int ClipListModel::rowsFor(qsizetype saved, qsizetype recent)
+{
+    return int(saved + (saved > 0 ? 1 : 0) + recent + (recent > 0 ? 1 : 0));
+}
+
+bool ClipListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !complete();
+}
+
+void ClipListModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        filterOn(kChunk);
+}
+
+void ClipListModel::fetchAll()
+{
+    if (!complete())
+        filterOn(-1);
+}
+
+void ClipListModel::filterOn(qsizetype saved)
+{
+    Found found = filter(saved);
+    const bool completes = found.next >= m_store.clips().size();
+    const int before = rowCount();
+    const int after = rowsFor(m_saved.size() + found.saved.size(),
+                              m_recent.size() + (completes ? m_recentFound.size() + found.recent.size() : 0));
+    if (after > before)
+        beginInsertRows(QModelIndex(), before, after - 1);
+    take(std::move(found));
+    if (after > before)
+        endInsertRows();
 }
 
 int ClipListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(visibleCount() + (m_saved.isEmpty() ? 0 : 1) + (m_recent.isEmpty() ? 0 : 1));
+    return rowsFor(m_saved.size(), m_recent.size());
 }
 
 QVariant ClipListModel::data(const QModelIndex& index, int role) const

@@ -31,6 +31,7 @@ ClipListView::ClipListView(ClipListModel& model, ClipDelegate& delegate, QWidget
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     connect(&delegate, &ClipDelegate::repaint, this, [this](const QModelIndex& index) { update(index); });
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
 }
 
 QSize ClipListView::sizeHint() const

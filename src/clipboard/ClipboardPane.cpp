@@ -54,6 +54,7 @@ ClipboardPane::ClipboardPane(ClipboardStore& store, NotchModel& model, Clock& cl
     column->addWidget(m_notice);
     m_pickBar = new PickBar({.selectAll =
                                  [this] {
+                                     m_list->fetchAll();
                                      m_state.picked.clear();
                                      for (qsizetype i = 0; i < m_list->visibleCount(); ++i)
                                          m_state.picked.insert(m_list->clip(i).id);
@@ -101,6 +102,8 @@ ClipboardPane::ClipboardPane(ClipboardStore& store, NotchModel& model, Clock& cl
     m_nameField->installEventFilter(this);
     connect(searchField(), &QLineEdit::textChanged, this, &ClipboardPane::queryChanged);
     connect(&m_store, &ClipboardStore::clipsChanged, this, &ClipboardPane::historyChanged);
+    // More rows as the list scrolls down (or a key moves past the last one).
+    connect(m_list.get(), &QAbstractItemModel::rowsInserted, this, &ClipboardPane::rowsAdded);
     connect(&m_store.privacy(), &ClipboardPrivacy::pausedChanged, this, [this] { updateGeometry(); });
     connect(m_delegate, &ClipDelegate::clicked, this, &ClipboardPane::rowClicked);
     connect(m_delegate, &ClipDelegate::starClicked, this, [this](qsizetype position) {
@@ -213,8 +216,7 @@ void ClipboardPane::listChanged()
     updateHeaders();
     updatePickBar();
     updateEmpty();
-    for (int k = 1; k <= m_quickKeys.size(); ++k)
-        m_quickKeys.at(k - 1)->setEnabled(k <= m_list->visibleCount());
+    updateQuickKeys();
     if (m_state.naming && m_list->rowOf(*m_state.naming) < 0) {
         // The clip being named is gone: the keyboard goes back to the notch.
         if (m_model.typing())
@@ -226,6 +228,19 @@ void ClipboardPane::listChanged()
         m_view->scrollTo(m_list->index(m_list->row(*m_state.selected)));
     placeNameField();
     updateGeometry();
+}
+
+void ClipboardPane::rowsAdded()
+{
+    updatePickBar();
+    updateQuickKeys();
+    updateGeometry();
+}
+
+void ClipboardPane::updateQuickKeys()
+{
+    for (int k = 1; k <= m_quickKeys.size(); ++k)
+        m_quickKeys.at(k - 1)->setEnabled(k <= m_list->visibleCount());
 }
 
 void ClipboardPane::updateHeaders()
@@ -269,6 +284,8 @@ void ClipboardPane::updatePickBar()
 {
     if (!m_state.picking)
         return;
+    // What is picked counts over the whole visible list.
+    m_list->fetchAll();
     qsizetype picked = 0;
     for (qsizetype i = 0; i < m_list->visibleCount(); ++i) {
         if (m_state.picked.contains(m_list->clip(i).id))
@@ -293,10 +310,13 @@ void ClipboardPane::repaintRows()
 
 void ClipboardPane::move(int step)
 {
+    const qsizetype next = (m_state.selected ? *m_state.selected : -1) + step;
+    // Past the rows filtered so far: the filter goes on, so the last clip is the real last one.
+    while (next >= m_list->visibleCount() && m_list->canFetchMore(QModelIndex()))
+        m_list->fetchMore(QModelIndex());
     const qsizetype count = m_list->visibleCount();
     if (count == 0)
         return;
-    const qsizetype next = (m_state.selected ? *m_state.selected : -1) + step;
     if (next < 0)
         m_state.selected.reset();
     else

@@ -74,6 +74,8 @@ private:
     void listChanged();
     void updateHeaders();
     void updatePickBar();
+    void updateQuickKeys();
+    void rowsAdded();
     void updateEmpty();
     void repaintRows();
 

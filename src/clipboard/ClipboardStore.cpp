@@ -2,6 +2,7 @@
 
 #include "clipboard/Characters.h"
 #include "clipboard/PasteboardWatcher.h"
+#include "clipboard/TakeFrom.h"
 #include "core/Sound.h"
 #include "core/Sounds.h"
 #include "core/Storage.h"
@@ -186,6 +187,13 @@ QList<Clip> ClipboardStore::load()
     return clips;
 }
 
+const ClipSignatures& ClipboardStore::signatures() const
+{
+    if (!m_signatures.made())
+        m_signatures.make(m_clips);
+    return m_signatures;
+}
+
 QList<Clip> ClipboardStore::saved() const
 {
     QList<Clip> clips;
@@ -286,16 +294,15 @@ qsizetype ClipboardStore::indexOf(const QUuid& id) const
     return -1;
 }
 
-Clip ClipboardStore::takeAt(qsizetype at)
+Clip ClipboardStore::takeAt(qsizetype at, ClipSignature* signature)
 {
     // The shorter side moves: a clip near the top is taken out by shifting the clips above it
     // down one place, not the thousands below it up.
-    if (at >= m_clips.size() / 2)
-        return m_clips.takeAt(at);
-    Clip clip = std::move(m_clips[at]);
-    std::move_backward(m_clips.begin(), m_clips.begin() + at, m_clips.begin() + at + 1);
-    m_clips.removeFirst();
-    return clip;
+    const bool fromTheTop = at < m_clips.size() / 2;
+    ClipSignature taken = m_signatures.takeAt(at, fromTheTop);
+    if (signature)
+        *signature = std::move(taken);
+    return takeFrom(m_clips, at, fromTheTop);
 }
 
 qsizetype ClipboardStore::indexOf(const QHash<QString, QUuid>& index, const std::optional<QString>& key) const
@@ -306,8 +313,12 @@ qsizetype ClipboardStore::indexOf(const QHash<QString, QUuid>& index, const std:
     return found == index.constEnd() ? -1 : indexOf(*found);
 }
 
-void ClipboardStore::insertAtTop(Clip clip)
+void ClipboardStore::insertAtTop(Clip clip, std::optional<ClipSignature> signature)
 {
+    if (signature)
+        m_signatures.prepend(*signature);
+    else
+        m_signatures.prepend(clip);
     index(clip);
     m_unsaved += clip.saved ? 0 : 1;
     m_clips.prepend(std::move(clip));
@@ -315,10 +326,11 @@ void ClipboardStore::insertAtTop(Clip clip)
 
 Clip& ClipboardStore::moveToTop(qsizetype at)
 {
-    Clip clip = takeAt(at);
+    ClipSignature signature; // the text stays what it was
+    Clip clip = takeAt(at, &signature);
     m_unsaved -= clip.saved ? 0 : 1;
     clip.date = m_clock.now();
-    insertAtTop(std::move(clip)); // now the topmost clip of each of its keys
+    insertAtTop(std::move(clip), signature); // now the topmost clip of each of its keys
     return m_clips.first();
 }
 
@@ -444,6 +456,7 @@ void ClipboardStore::rename(const Clip& clip, const QString& name)
         found->name = Characters::left(trimmed, kNameLimit);
         setSaved(*found, true);
     }
+    m_signatures.update(at, *found);
     trimAndSave();
 }
 
@@ -454,7 +467,16 @@ void ClipboardStore::removeAll(const QList<Clip>& clips)
     QSet<QUuid> ids;
     for (const Clip& clip : clips)
         ids.insert(clip.id);
-    m_clips.removeIf([&](const Clip& clip) { return ids.contains(clip.id); });
+    QList<bool> kept(m_clips.size());
+    for (qsizetype i = 0; i < m_clips.size(); ++i)
+        kept[i] = !ids.contains(m_clips.at(i).id);
+    qsizetype to = 0;
+    for (qsizetype i = 0; i < m_clips.size(); ++i) {
+        if (kept.at(i))
+            m_clips[to++] = std::move(m_clips[i]);
+    }
+    m_clips.resize(to);
+    m_signatures.keep(kept);
     rebuildIndexes();
     for (const Clip& clip : clips) {
         if (const QString path = imagePath(clip); !path.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/Clip.h"
+#include "clipboard/ClipSignatures.h"
 #include "clipboard/ClipboardPrivacy.h"
 #include "clipboard/HistoryFile.h"
 #include "core/SnapshotWriter.h"
@@ -39,6 +40,9 @@ public:
     ~ClipboardStore() override;
 
     const QList<Clip>& clips() const { return m_clips; }
+    // One per clip, in the same order: what the tab's search looks at before it reads a clip.
+    // Made at the first call, then kept up to date.
+    const ClipSignatures& signatures() const;
     QList<Clip> saved() const;
     QList<Clip> recent() const;
     ClipboardPrivacy& privacy() const { return m_privacy; }
@@ -73,10 +77,10 @@ private:
     // What finds a clip again: its text (in one canonical form), its image's digest, its files.
     static std::optional<QString> textKey(const Clip& clip);
     static std::optional<QString> filesKey(const Clip& clip);
-    void insertAtTop(Clip clip);
+    void insertAtTop(Clip clip, std::optional<ClipSignature> signature = std::nullopt);
     // Takes a listed clip out of its place, dates it now and puts it first.
     Clip& moveToTop(qsizetype at);
-    Clip takeAt(qsizetype at);
+    Clip takeAt(qsizetype at, ClipSignature* signature = nullptr);
     void setSaved(Clip& clip, bool saved);
     qsizetype indexOf(const QUuid& id) const;
     qsizetype indexOf(const QHash<QString, QUuid>& index, const std::optional<QString>& key) const;
@@ -91,6 +95,7 @@ private:
     Pasteboard& m_pasteboard;
     Clock& m_clock;
     QList<Clip> m_clips;
+    mutable ClipSignatures m_signatures; // beside m_clips, index for index
     // The topmost clip of each text, image digest and file list.
     QHash<QString, QUuid> m_byText;
     QHash<QString, QUuid> m_byDigest;

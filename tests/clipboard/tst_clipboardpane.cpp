@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -178,6 +179,60 @@ class ClipboardPaneTest : public QObject, private ClipboardHarness
         QTest::keyClicks(&search(), text);
     }
 
+    // Scrolls the list to its end, again and again, as far as it goes on growing.
+    void scrollToTheEnd()
+    {
+        QScrollBar& bar = *view().verticalScrollBar();
+        for (int step = 0; step < 1000 && !pane->list().complete(); ++step) {
+            bar.setValue(bar.maximum());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(pane->list().complete());
+    }
+
+    // What the tab must show for `query`: every clip that Clip::matches keeps, saved first.
+    QStringList plainScan(const QString& query) const
+    {
+        QStringList texts;
+        for (const bool saved : {true, false}) {
+            for (const Clip& clip : store->clips()) {
+                if (clip.saved == saved && clip.matches(query))
+                    texts.append(clip.text + (clip.saved ? QStringLiteral("*") : QString()));
+            }
+        }
+        return texts;
+    }
+
+    // A long history on disk: saved texts in many spellings, some named, files, then recent ones.
+    void writeLongHistory()
+    {
+        const QStringList words{QStringLiteral("Café"), QStringLiteral("CRÈME"), QStringLiteral("straße"),
+                                QStringLiteral("ΛΌΓΟΣ"), QStringLiteral("invoice"), QStringLiteral("Budget"),
+                                QStringLiteral("two  spaces"), QStringLiteral("👍🏽"), QStringLiteral("é"),
+                                QStringLiteral("#FFaa00"), QStringLiteral("recipe"), QStringLiteral("Kelvin")};
+        QList<Clip> clips;
+        const QDateTime now = clock.now();
+        for (int i = 0; i < 60; ++i)
+            clips.append(Clip{QUuid::createUuid(), Clip::Content::text,
+                              QStringLiteral("recent %1 ").arg(i) + words.at(i % words.size()), now, false, {}, {}, {},
+                              {}});
+        for (int i = 0; i < 300; ++i) {
+            Clip clip{QUuid::createUuid(), Clip::Content::text,
+                      QStringLiteral("saved %1 %2 %3").arg(i).arg(words.at(i % words.size()), words.at(i * 7 % words.size())),
+                      now.addSecs(-i), true, {}, {}, {}, {}};
+            if (i % 25 == 0)
+                clip.name = QStringLiteral("Named %1").arg(i);
+            if (i % 40 == 7) {
+                clip.content = Clip::Content::files;
+                clip.paths = QStringList{QStringLiteral("/home/me/Report %1.pdf").arg(i), QStringLiteral("/home/me/b.txt")};
+                clip.text = QStringLiteral("2 files: Report %1.pdf, b.txt").arg(i);
+            }
+            clips.append(clip);
+        }
+        Storage::save(clips, ClipboardStore::file);
+        reopen();
+    }
+
     QImage picture() { return frame->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     // The colour at the middle of a visible clip's kind picture, in the frame's coordinates.
@@ -291,6 +346,88 @@ private Q_SLOTS:
         QCOMPARE(actions(ClipListModel::Section::recent), recent);
         QCOMPARE(pane->list().label(ClipListModel::Section::saved).title, QStringLiteral("Saved for later"));
         QCOMPARE(pane->list().label(ClipListModel::Section::recent).title, QStringLiteral("Recent"));
+    }
+
+    // The list is filtered only as far as its rows are shown, and further as it scrolls; at
+    // its end it holds exactly what a plain scan of the history gives.
+    void aLongHistoryShowsWhatAPlainScanShows_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("one letter") << "e";
+        QTest::newRow("a space") << " ";
+        QTest::newRow("two spaces") << "  ";
+        QTest::newRow("capitals") << "SAVED 1";
+        QTest::newRow("an accent in the other case") << QStringLiteral("CAFÉ");
+        QTest::newRow("a combining accent") << QStringLiteral("é");
+        QTest::newRow("final sigma") << QStringLiteral("λόγος");
+        QTest::newRow("kelvin sign") << "kelvin";
+        QTest::newRow("sharp s") << QStringLiteral("STRAẞE");
+        QTest::newRow("emoji") << QStringLiteral("👍");
+        QTest::newRow("a name") << "named 2";
+        QTest::newRow("file names") << "report 2";
+        QTest::newRow("recent only") << "recent 5";
+        QTest::newRow("one clip") << "saved 299 ";
+        QTest::newRow("nothing") << "zebra";
+    }
+
+    void aLongHistoryShowsWhatAPlainScanShows()
+    {
+        QFETCH(QString, query);
+        writeLongHistory();
+        open();
+        // Typed as a person types: each letter narrows what the one before kept.
+        search().setFocus();
+        for (qsizetype i = 0; i < query.size(); ++i) {
+            const qsizetype length = query.at(i).isHighSurrogate() ? 2 : 1;
+            search().insert(query.mid(i, length));
+            i += length - 1;
+        }
+        QCOMPARE(search().text(), query);
+        const QStringList expected = plainScan(query);
+        if (expected.size() > ClipListModel::kChunk)
+            QVERIFY(!pane->list().complete()); // not filtered all the way down yet
+        scrollToTheEnd();
+        QCOMPARE(shown(pane->list()), expected);
+
+        // Pasted in one go, and after a copy made while the list is partly filtered.
+        search().clear();
+        search().setText(query);
+        store->record(QStringLiteral("a new copy ") + query, false);
+        scrollToTheEnd();
+        QCOMPARE(shown(pane->list()), plainScan(query));
+    }
+
+    // The arrows reach past the rows filtered so far, and stop at the last clip there is.
+    void arrowsGoOnPastTheFilteredRows()
+    {
+        writeLongHistory();
+        open();
+        typeInSearch(QStringLiteral("saved"));
+        const qsizetype count = plainScan(QStringLiteral("saved")).size();
+        QVERIFY(count > 7 * ClipListModel::kChunk);
+        for (int i = 0; i < 310; ++i)
+            QTest::keyClick(&search(), Qt::Key_Down);
+        QCOMPARE(*pane->state().selected, count - 1);
+        QVERIFY(rows().rect().contains(clipRect(count - 1)));
+        QCOMPARE(pane->list().clip(count - 1).text, store->clips().last().text);
+    }
+
+    // Picking counts and selects the whole visible list, not only the rows filtered so far.
+    void selectAllPicksEveryMatch()
+    {
+        writeLongHistory();
+        open();
+        typeInSearch(QStringLiteral("e"));
+        QVERIFY(!pane->list().complete());
+        QVERIFY(clickAction(ClipListModel::Section::saved, QStringLiteral("Select")));
+        QTest::mouseClick(pane->pickBar()->selectButton(), Qt::LeftButton);
+        const qsizetype count = plainScan(QStringLiteral("e")).size();
+        QCOMPARE(pane->pickBar()->label(), QStringLiteral("%1 selected").arg(count));
+        QCOMPARE(pane->pickBar()->selectButton()->text(), QStringLiteral("Unselect all"));
+        QTest::mouseClick(pane->pickBar()->deleteButton(), Qt::LeftButton);
+        QCOMPARE(plainScan(QStringLiteral("e")), QStringList{});
+        QCOMPARE(store->clips().size(), 360 - count);
     }
 
     void arrowsMoveTheSelection_data()
@@ -934,6 +1071,7 @@ private Q_SLOTS:
             Storage::save(clips, ClipboardStore::file);
             reopen();
             open();
+            scrollToTheEnd();
             const qsizetype found =
                 pane->list().visibleCount() == count ? frame->findChildren<QWidget*>().size() : qsizetype(-1);
             frame.reset();

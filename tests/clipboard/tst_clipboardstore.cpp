@@ -640,6 +640,47 @@ private Q_SLOTS:
     }
 
     // The history is written by a thread of its own; quitting waits for it.
+    // The tab's search reads the store's signatures before it reads a clip: whatever changes the
+    // list, each clip's signature stays beside it.
+    void theSearchSignaturesFollowEveryChange()
+    {
+        const auto aligned = [this] {
+            const QList<Clip>& clips = store->clips();
+            const ClipSignatures& signatures = store->signatures();
+            if (signatures.size() != clips.size())
+                return false;
+            const ClipSignature::Query tax = ClipSignature::ofQuery(QStringLiteral("tax"));
+            for (qsizetype i = 0; i < clips.size(); ++i) {
+                if (!(signatures.at(i) == ClipSignature::of(clips.at(i))) ||
+                    signatures.mayHold(i, tax) != ClipSignature::of(clips.at(i)).mayHold(tax))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(aligned());
+        QStringList steps;
+        for (int i = 0; i < 30; ++i)
+            steps.append(QStringLiteral("T:saved %1").arg(i));
+        for (int i = 0; i < 70; ++i) // past the 60 recent ones: the oldest are trimmed
+            steps.append(QStringLiteral("t:recent %1").arg(i));
+        run(steps);
+        QVERIFY(aligned());
+        run({"i:red", "f:/home/me/a.txt|/home/me/b.txt"});
+        run({"t:saved 0", "t:recent 15", "t:recent 68"}); // from near the bottom, the middle, the top
+        QVERIFY(aligned());
+        QVERIFY(store->copy(*withText(QStringLiteral("recent 20"))));
+        store->toggleSaved(*withText(QStringLiteral("recent 30")));
+        store->rename(*withText(QStringLiteral("saved 5")), QStringLiteral("Tax ID"));
+        QVERIFY(aligned());
+        QVERIFY(ClipSignature::of(*withText(QStringLiteral("saved 5"))).mayHold(ClipSignature::ofQuery(QStringLiteral("tax"))));
+        store->rename(*withText(QStringLiteral("saved 5")), QString());
+        store->removeAll({*withText(QStringLiteral("saved 10")), *withText(QStringLiteral("recent 40")),
+                          *withText(QStringLiteral("Image 2 \u00D7 2"))});
+        QVERIFY(aligned());
+        store = open();
+        QVERIFY(aligned());
+    }
+
     void quittingRightAfterACopyKeepsIt()
     {
         for (int i = 0; i < 500; ++i)
