@@ -82,8 +82,7 @@ quint32 tableBit(quint32 hash, quint32 mask)
 // Calls `each` with every character of `text` as the case-insensitive search compares them:
 // a surrogate pair as one character, each case-folded; `half` says that a surrogate stands
 // alone.
-template <typename Each>
-void forEachFolded(const QString& text, Each each)
+template <typename Each> void forEachFolded(const QString& text, Each each)
 {
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();

@@ -2,8 +2,7 @@
 
 #include "clipboard/TakeFrom.h"
 
-template <typename Change>
-void ClipSignatures::eachColumn(Change change)
+template <typename Change> void ClipSignatures::eachColumn(Change change)
 {
     for (QList<quint64>& column : m_words)
         change(column);

@@ -43,8 +43,7 @@ public:
 
 private:
     // Runs `change` on each column.
-    template <typename Change>
-    void eachColumn(Change change);
+    template <typename Change> void eachColumn(Change change);
 
     std::array<QList<quint64>, ClipSignature::kWords> m_words;
     QList<QList<quint64>> m_long; // long texts' own tables

@@ -7,8 +7,7 @@
 // Takes the element at `index` out of `list`, moving the shorter side: with `fromTheTop` the
 // elements before it move back one place (a clip near the top of a long history shifts the
 // few above it, not the thousands below), else the ones after it move forward.
-template <typename T>
-T takeFrom(QList<T>& list, qsizetype index, bool fromTheTop)
+template <typename T> T takeFrom(QList<T>& list, qsizetype index, bool fromTheTop)
 {
     if (!fromTheTop)
         return list.takeAt(index);

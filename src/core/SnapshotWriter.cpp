@@ -6,8 +6,7 @@
 
 SnapshotWriter::SnapshotWriter(QString name, QString thread)
     : m_name(std::move(name)), m_threadName(std::move(thread))
-{
-}
+{}
 
 SnapshotWriter::~SnapshotWriter()
 {

@@ -45,35 +45,48 @@ private Q_SLOTS:
         QTest::addColumn<bool>("matches"); // as Clip::matches has it
 
         const auto text = Clip::Content::text;
-        QTest::newRow("capitals") << "Meeting at noon" << "" << text << "MEETING AT" << true;
-        QTest::newRow("mixed case") << "invoice 2024" << "" << text << "vOiCe 20" << true;
-        QTest::newRow("accent, both cases") << QStringLiteral("Café crème") << "" << text << QStringLiteral("CAFÉ CRÈ")
-                                           << true;
-        QTest::newRow("umlaut") << QStringLiteral("Grüße aus Köln") << "" << text << QStringLiteral("GRÜ") << true;
-        QTest::newRow("capital sharp s") << QStringLiteral("Straße") << "" << text << QStringLiteral("STRA\u1E9EE")
-                                        << true;
+        QTest::newRow("capitals") << "Meeting at noon"
+                                  << "" << text << "MEETING AT" << true;
+        QTest::newRow("mixed case") << "invoice 2024"
+                                    << "" << text << "vOiCe 20" << true;
+        QTest::newRow("accent, both cases")
+            << QStringLiteral("Café crème") << "" << text << QStringLiteral("CAFÉ CRÈ") << true;
+        QTest::newRow("umlaut") << QStringLiteral("Grüße aus Köln") << "" << text << QStringLiteral("GRÜ")
+                                << true;
+        QTest::newRow("capital sharp s")
+            << QStringLiteral("Straße") << "" << text << QStringLiteral("STRA\u1E9EE") << true;
         QTest::newRow("a combining accent is not the precomposed letter")
             << QStringLiteral("café") << "" << text << QStringLiteral("cafe\u0301") << false;
-        QTest::newRow("final sigma") << QStringLiteral("λόγος") << "" << text << QStringLiteral("ΛΌΓΟΣ") << true;
+        QTest::newRow("final sigma") << QStringLiteral("λόγος") << "" << text << QStringLiteral("ΛΌΓΟΣ")
+                                     << true;
         QTest::newRow("kelvin sign") << QStringLiteral("5 \u212A") << "" << text << "5 k" << true;
         QTest::newRow("long s") << QStringLiteral("\u017Fun") << "" << text << "SUN" << true;
-        QTest::newRow("capital i with dot") << QStringLiteral("\u0130stanbul") << "" << text
-                                           << QStringLiteral("\u0130STAN") << true;
+        QTest::newRow("capital i with dot")
+            << QStringLiteral("\u0130stanbul") << "" << text << QStringLiteral("\u0130STAN") << true;
         QTest::newRow("a supplementary letter") << QStringLiteral("\U00010400\U00010401") << "" << text
-                                               << QStringLiteral("\U00010428\U00010429") << true;
-        QTest::newRow("emoji") << QStringLiteral("ok 👍🏽 thanks") << "" << text << QStringLiteral("👍🏽 T") << true;
-        QTest::newRow("by the name") << "a long text" << "Tax ID" << text << "tax i" << true;
-        QTest::newRow("not across text and name") << "a long text" << "Tax ID" << text << "text tax" << false;
-        QTest::newRow("an image's size") << QStringLiteral("Image 320 \u00D7 200") << "" << Clip::Content::image
-                                        << QStringLiteral("0 \u00D7 2") << true;
-        QTest::newRow("file names") << "2 files: a.txt, Report.pdf" << "" << Clip::Content::files << "REPORT.PDF"
-                                    << true;
-        QTest::newRow("one letter") << "budget" << "" << text << "G" << true;
-        QTest::newRow("one accented letter") << QStringLiteral("déjà vu") << "" << text << QStringLiteral("À") << true;
-        QTest::newRow("a space") << "two words" << "" << text << " " << true;
-        QTest::newRow("two spaces") << "two  spaces" << "" << text << "o  s" << true;
-        QTest::newRow("one space is not two") << "two  spaces" << "" << text << "o s" << false;
-        QTest::newRow("tab and line break") << "a\tb\nc" << "" << text << "B\nC" << true;
+                                                << QStringLiteral("\U00010428\U00010429") << true;
+        QTest::newRow("emoji") << QStringLiteral("ok 👍🏽 thanks") << "" << text
+                               << QStringLiteral("👍🏽 T") << true;
+        QTest::newRow("by the name") << "a long text"
+                                     << "Tax ID" << text << "tax i" << true;
+        QTest::newRow("not across text and name") << "a long text"
+                                                  << "Tax ID" << text << "text tax" << false;
+        QTest::newRow("an image's size") << QStringLiteral("Image 320 \u00D7 200") << ""
+                                         << Clip::Content::image << QStringLiteral("0 \u00D7 2") << true;
+        QTest::newRow("file names") << "2 files: a.txt, Report.pdf"
+                                    << "" << Clip::Content::files << "REPORT.PDF" << true;
+        QTest::newRow("one letter") << "budget"
+                                    << "" << text << "G" << true;
+        QTest::newRow("one accented letter")
+            << QStringLiteral("déjà vu") << "" << text << QStringLiteral("À") << true;
+        QTest::newRow("a space") << "two words"
+                                 << "" << text << " " << true;
+        QTest::newRow("two spaces") << "two  spaces"
+                                    << "" << text << "o  s" << true;
+        QTest::newRow("one space is not two") << "two  spaces"
+                                              << "" << text << "o s" << false;
+        QTest::newRow("tab and line break") << "a\tb\nc"
+                                            << "" << text << "B\nC" << true;
         QTest::newRow("a long text") << QString(600, u'x') + QStringLiteral("NeedleHere") << "" << text
                                      << "needlehere" << true;
         QTest::newRow("a long text, accents at its end")
@@ -82,12 +95,15 @@ private Q_SLOTS:
         QTest::newRow("a long text, folded at its end")
             << QStringLiteral("word ").repeated(4000) + QStringLiteral("Grüße, λόγος") << "" << text
             << QStringLiteral("grÜẞe, ΛΌΓΟΣ") << true;
-        QTest::newRow("a long name") << "short" << QString(300, u'n') + QStringLiteral("Tail") << text << "NTAIL"
-                                     << true;
-        QTest::newRow("half a surrogate pair") << QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y") << ""
-                                              << text << QString(QChar(0xD800)) + QStringLiteral("Y") << true;
-        QTest::newRow("a colour") << "#FFaa00" << "" << text << "ffAA0" << true;
-        QTest::newRow("nothing") << "" << "" << text << "a" << false;
+        QTest::newRow("a long name") << "short" << QString(300, u'n') + QStringLiteral("Tail") << text
+                                     << "NTAIL" << true;
+        QTest::newRow("half a surrogate pair")
+            << QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y") << "" << text
+            << QString(QChar(0xD800)) + QStringLiteral("Y") << true;
+        QTest::newRow("a colour") << "#FFaa00"
+                                  << "" << text << "ffAA0" << true;
+        QTest::newRow("nothing") << ""
+                                 << "" << text << "a" << false;
     }
 
     void neverLosesAMatch()
@@ -113,8 +129,9 @@ private Q_SLOTS:
             const QString one = character(c);
             const Clip clip = clipOf(QStringLiteral("<") + one + QStringLiteral(">"));
             for (const QString& query :
-                 {one, one.toUpper(), one.toLower(), character(QChar::toCaseFolded(c)), character(QChar::toUpper(c)),
-                  character(QChar::toLower(c)), QStringLiteral("<") + one.toUpper(), one.toLower() + QStringLiteral(">")}) {
+                 {one, one.toUpper(), one.toLower(), character(QChar::toCaseFolded(c)),
+                  character(QChar::toUpper(c)), character(QChar::toLower(c)),
+                  QStringLiteral("<") + one.toUpper(), one.toLower() + QStringLiteral(">")}) {
                 if (lost(clip, query))
                     return false;
             }
@@ -143,13 +160,44 @@ private Q_SLOTS:
         QFETCH(int, shortest);
         QFETCH(int, longest);
         QFETCH(int, rounds);
-        const QList<QString> alphabet{
-            "a", "A", "b", "B", "s", "S", QStringLiteral("\u017F"), QStringLiteral("ß"), QStringLiteral("\u1E9E"),
-            QStringLiteral("σ"), QStringLiteral("ς"), QStringLiteral("Σ"), QStringLiteral("i"), QStringLiteral("I"),
-            QStringLiteral("\u0130"), QStringLiteral("\u0131"), "k", "K", QStringLiteral("\u212A"), " ", "  ", "\t",
-            "\n", QStringLiteral("é"), QStringLiteral("É"), QStringLiteral("e\u0301"), QStringLiteral("😀"),
-            QStringLiteral("👍🏽"), QString(QChar(0xD800)), QString(QChar(0xDC00)), QStringLiteral("\uFFFD"),
-            QStringLiteral("\u00D7"), "0", "9", QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), "#", "."};
+        const QList<QString> alphabet{"a",
+                                      "A",
+                                      "b",
+                                      "B",
+                                      "s",
+                                      "S",
+                                      QStringLiteral("\u017F"),
+                                      QStringLiteral("ß"),
+                                      QStringLiteral("\u1E9E"),
+                                      QStringLiteral("σ"),
+                                      QStringLiteral("ς"),
+                                      QStringLiteral("Σ"),
+                                      QStringLiteral("i"),
+                                      QStringLiteral("I"),
+                                      QStringLiteral("\u0130"),
+                                      QStringLiteral("\u0131"),
+                                      "k",
+                                      "K",
+                                      QStringLiteral("\u212A"),
+                                      " ",
+                                      "  ",
+                                      "\t",
+                                      "\n",
+                                      QStringLiteral("é"),
+                                      QStringLiteral("É"),
+                                      QStringLiteral("e\u0301"),
+                                      QStringLiteral("😀"),
+                                      QStringLiteral("👍🏽"),
+                                      QString(QChar(0xD800)),
+                                      QString(QChar(0xDC00)),
+                                      QStringLiteral("\uFFFD"),
+                                      QStringLiteral("\u00D7"),
+                                      "0",
+                                      "9",
+                                      QStringLiteral("\U00010400"),
+                                      QStringLiteral("\U00010428"),
+                                      "#",
+                                      "."};
         std::mt19937 random(19);
         const auto draw = [&](int length) {
             QString text;
@@ -187,22 +235,29 @@ private Q_SLOTS:
         // And it does narrow: most queries a short text does not hold are ruled out without
         // reading it. (Random long texts over so few characters hold nearly every run.)
         if (longest < 256)
-            QVERIFY2(ruledOut > missed, qPrintable(QStringLiteral("%1 ruled out, %2 not").arg(ruledOut).arg(missed)));
+            QVERIFY2(ruledOut > missed,
+                     qPrintable(QStringLiteral("%1 ruled out, %2 not").arg(ruledOut).arg(missed)));
     }
 
     void narrowsWhatCannotMatch_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
-        QTest::newRow("another word") << "meeting invoice address" << "recipe";
-        QTest::newRow("a letter it lacks") << "meeting invoice address" << "z";
-        QTest::newRow("letters in another order") << "abc" << "cba";
-        QTest::newRow("a digit") << "Clip 1234" << "9";
+        QTest::newRow("another word") << "meeting invoice address"
+                                      << "recipe";
+        QTest::newRow("a letter it lacks") << "meeting invoice address"
+                                           << "z";
+        QTest::newRow("letters in another order") << "abc"
+                                                  << "cba";
+        QTest::newRow("a digit") << "Clip 1234"
+                                 << "9";
         // Twenty thousand characters of words: every letter and pair is there, but not this word.
         QString words;
-        const QStringList some{"password", "report", "parcel", "station", "address", "summary", "ticket", "phone"};
+        const QStringList some{"password", "report",  "parcel", "station",
+                               "address",  "summary", "ticket", "phone"};
         for (int i = 0; words.size() < 20000; ++i)
-            words += some.at(i * 7 % some.size()) + QLatin1Char(i % 3 ? ' ' : '\n') + QString::number(i * 37 % 1000);
+            words += some.at(i * 7 % some.size()) + QLatin1Char(i % 3 ? ' ' : '\n') +
+                     QString::number(i * 37 % 1000);
         QTest::newRow("a word not in a long text") << words << "passport";
     }
 
