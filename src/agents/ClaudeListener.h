@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -59,13 +60,26 @@ public:
     // Opens 127.0.0.1 on the port. On failure logs "KESTRUM claude listener failed to start" and
     // answers false; there is no retry.
     bool start();
-    bool isListening() const { return m_port != 0; }
-    quint16 port() const { return m_port; }
+    // The same, without waiting: the port is opened on the listener's thread while this one
+    // goes on, and settled() follows once it is open (or could not be). Asking for the port
+    // before then waits for it; asking before begin() opens it at once.
+    void begin();
+    bool isListening() const;
+    quint16 port() const;
     // Connections open right now, as the listener's thread last reported them.
     int openConnections() const { return m_open; }
 
+Q_SIGNALS:
+    // begin() is done: the listener listens, or could not.
+    void settled();
+
 private:
     friend class ClaudeListenerWorker;
+
+    // Takes in the result of begin() once it is there, waiting for it if need be.
+    void settle() const;
+    // Begins if need be, then settles.
+    void opened() const;
 
     // Called on this object's thread by the worker.
     void deliverEvent(const AgentPayload& payload, const std::optional<QString>& app, Agent agent);
@@ -81,7 +95,8 @@ private:
     QThread m_thread;
     ClaudeListenerWorker* m_worker = nullptr;
     std::unique_ptr<ClockTimer> m_sweep; // runs while some connection is still reading
-    quint16 m_port = 0;
+    mutable quint16 m_port = 0;
+    mutable std::future<quint16> m_opening; // begin()'s port, until it is settled
     int m_open = 0;
     bool m_started = false;
 };

@@ -1,12 +1,12 @@
 #include "agents/ClaudeListenerWorker.h"
 
 #include "agents/ClaudeListener.h"
-#include "agents/HostChain.h"
 #include "agents/HookReply.h"
+#include "agents/HostChain.h"
+
+#include "platform/NetworkModule.h"
 
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <vector>
@@ -22,10 +22,10 @@ QByteArray bytes(const std::string& text)
 
 // Whether the client has closed its side: all it sent has been read, so a zero-length peek is
 // its end of stream. Catches a client that left a moment before the answer.
-bool peerClosed(QTcpSocket* socket)
+bool peerClosed(const NetworkModule::Functions& network, QIODevice* socket)
 {
     char byte;
-    return ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    return ::recv(int(network.descriptor(socket)), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 } // namespace
@@ -49,32 +49,33 @@ ClaudeListenerWorker::~ClaudeListenerWorker()
         // A reply already written still reaches its client: the system sends what it was
         // handed before the close.
         if (connection.phase == Phase::replying)
-            connection.socket->flush();
-        connection.socket->abort();
+            m_network->flush(connection.socket);
+        m_network->abort(connection.socket);
         delete connection.socket;
     }
 }
 
 quint16 ClaudeListenerWorker::listen(quint16 port)
 {
-    m_server = new QTcpServer(this);
-    connect(m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = m_server->nextPendingConnection())
+    // Opened here, on this thread, while the rest of Kestrum starts.
+    m_network = NetworkModule::functions();
+    if (!m_network)
+        return 0;
+    m_server = m_network->newLoopbackServer(this);
+    m_network->onNewConnection(m_server, this, [this] {
+        while (QIODevice* socket = m_network->nextPendingConnection(m_server))
             admit(socket);
     });
-    // Qt sets SO_REUSEADDR on Unix, so a restart does not wait for old connections to time out.
-    if (!m_server->listen(QHostAddress::LocalHost, port))
-        return 0;
-    return m_server->serverPort();
+    return m_network->listen(m_server, port);
 }
 
-void ClaudeListenerWorker::admit(QTcpSocket* socket)
+void ClaudeListenerWorker::admit(QIODevice* socket)
 {
     if (int(m_connections.size()) >= m_maxConnections) {
         auto oldest = std::find_if(m_connections.begin(), m_connections.end(),
                                    [](const auto& entry) { return entry.second.phase == Phase::reading; });
         if (oldest == m_connections.end()) {
-            socket->abort(); // every place holds a request that waits for its answer
+            m_network->abort(socket); // every place holds a request that waits for its answer
             socket->deleteLater();
             return;
         }
@@ -83,10 +84,9 @@ void ClaudeListenerWorker::admit(QTcpSocket* socket)
     socket->setParent(this);
     const quint64 id = m_nextId++;
     m_connections.emplace(id, Connection{socket, HookRequestReader(m_token), m_tick});
-    connect(socket, &QTcpSocket::readyRead, this, [this, id] { readable(id); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, id] { gone(id); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { gone(id); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, id](qint64 count) {
+    connect(socket, &QIODevice::readyRead, this, [this, id] { readable(id); });
+    m_network->onGone(socket, this, [this, id] { gone(id); });
+    connect(socket, &QIODevice::bytesWritten, this, [this, id](qint64 count) {
         if (auto found = m_connections.find(id); found != m_connections.end())
             found->second.written += count;
     });
@@ -194,7 +194,7 @@ void ClaudeListenerWorker::respond(quint64 id, const std::optional<QByteArray>& 
         return;
     }
     Connection& connection = found->second;
-    if (connection.phase == Phase::held && peerClosed(connection.socket)) {
+    if (connection.phase == Phase::held && peerClosed(*m_network, connection.socket)) {
         reportDelivered(std::move(delivered), false);
         gone(id);
         return;
@@ -208,7 +208,7 @@ void ClaudeListenerWorker::respond(quint64 id, const std::optional<QByteArray>& 
     connection.delivered = std::move(delivered);
     reportCounts();
     connection.socket->write(reply);
-    connection.socket->disconnectFromHost(); // after the bytes are out
+    m_network->disconnectFromHost(connection.socket); // after the bytes are out
 }
 
 void ClaudeListenerWorker::gone(quint64 id)
@@ -237,10 +237,10 @@ void ClaudeListenerWorker::drop(quint64 id)
     auto found = m_connections.find(id);
     if (found == m_connections.end())
         return;
-    QTcpSocket* socket = found->second.socket;
+    QIODevice* socket = found->second.socket;
     m_connections.erase(found);
     socket->disconnect(this);
-    socket->abort();
+    m_network->abort(socket);
     socket->deleteLater();
     reportCounts();
 }

@@ -10,8 +10,10 @@
 #include <mutex>
 
 class ClaudeListener;
-class QTcpServer;
-class QTcpSocket;
+class QIODevice;
+namespace NetworkModule {
+struct Functions;
+}
 
 // The network side of ClaudeListener, living on its thread: the server socket and every
 // connection from its first byte to its close.
@@ -23,10 +25,12 @@ public:
     // Ticks of the read deadline: a connection still reading after this many is closed.
     static constexpr quint64 deadlineTicks = 10;
 
-    ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections, std::string proof = {});
+    ClaudeListenerWorker(ClaudeListener* listener, std::string token, int maxConnections,
+                         std::string proof = {});
     ~ClaudeListenerWorker() override;
 
-    // On the worker's thread: opens 127.0.0.1 on `port`; the bound port, or 0 on failure.
+    // On the worker's thread: opens 127.0.0.1 on `port`; the bound port, or 0 on failure (also
+    // when the network module cannot be opened).
     quint16 listen(quint16 port);
     // One tenth of the read deadline has passed.
     void tick();
@@ -48,7 +52,7 @@ private:
 
     struct Connection
     {
-        QTcpSocket* socket = nullptr;
+        QIODevice* socket = nullptr; // a TCP socket of the network module
         HookRequestReader reader;
         quint64 arrivalTick = 0;
         Phase phase = Phase::reading;
@@ -58,7 +62,7 @@ private:
         ReplyOnce::Delivered delivered = {};
     };
 
-    void admit(QTcpSocket* socket);
+    void admit(QIODevice* socket);
     void readable(quint64 id);
     void gone(quint64 id);
     void handle(quint64 id, Connection& connection);
@@ -74,7 +78,8 @@ private:
     std::string m_token;
     int m_maxConnections;
     std::string m_proof;
-    QTcpServer* m_server = nullptr;
+    const NetworkModule::Functions* m_network = nullptr;
+    QObject* m_server = nullptr;
     std::map<quint64, Connection> m_connections; // by arrival, oldest first
     quint64 m_nextId = 1;
     quint64 m_tick = 0;

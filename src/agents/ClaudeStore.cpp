@@ -80,19 +80,12 @@ ClaudeStore::ClaudeStore(Workspace& workspace, Clock& clock, Options options, QO
             reply->fire();
     });
     connect(&m_workspace, &Workspace::activated, this, &ClaudeStore::activated);
-    m_listener->start();
-
-    // Loads "agents.heardFrom" and brings stale hook entries up to date. The script posts to
-    // the port the listener really took (a free one in tests and benchmarks); when it could
-    // not start, to the one it was meant to have.
-    const quint16 port = m_listener->isListening() ? m_listener->port()
-                         : m_options.port != 0      ? m_options.port
-                                                    : AgentHooks::listenerPort;
-    m_connections = new AgentConnections(port, this);
-    connect(m_connections, &AgentConnections::connectedAgentsChanged, this,
-            &ClaudeStore::connectedAgentsChanged);
-    connect(m_connections, &AgentConnections::heardFromChanged, this, &ClaudeStore::heardFromChanged);
-    connect(m_connections, &AgentConnections::connectErrorChanged, this, &ClaudeStore::connectErrorChanged);
+    // Brings stale hook entries up to date once the port is known, after the notch is up.
+    connect(m_listener.get(), &ClaudeListener::settled, this, [this] { (void)connections(); });
+    // The port, and the network code under it, are opened at the first turn of the event loop,
+    // once the notch is on screen, so that loading them does not hold up its first frame.
+    QMetaObject::invokeMethod(
+        m_listener.get(), [listener = m_listener.get()] { listener->begin(); }, Qt::QueuedConnection);
     m_sweep = m_clock.every(kSweepInterval, [self] {
         if (self)
             self->tidy();
@@ -105,6 +98,25 @@ ClaudeStore::~ClaudeStore()
     m_summaryDelays.clear();
     m_held.reset(); // before the listener, which still has to send the empty replies
     m_listener.reset();
+}
+
+AgentConnections& ClaudeStore::connections() const
+{
+    if (m_connections)
+        return *m_connections;
+    // Loads "agents.heardFrom" and brings stale hook entries up to date. The script posts to
+    // the port the listener really took (a free one in tests and benchmarks); when it could
+    // not start, to the one it was meant to have.
+    const quint16 port = m_listener->isListening() ? m_listener->port()
+                         : m_options.port != 0     ? m_options.port
+                                                   : AgentHooks::listenerPort;
+    auto* self = const_cast<ClaudeStore*>(this);
+    m_connections = new AgentConnections(port, self);
+    connect(m_connections, &AgentConnections::connectedAgentsChanged, self,
+            &ClaudeStore::connectedAgentsChanged);
+    connect(m_connections, &AgentConnections::heardFromChanged, self, &ClaudeStore::heardFromChanged);
+    connect(m_connections, &AgentConnections::connectErrorChanged, self, &ClaudeStore::connectErrorChanged);
+    return *m_connections;
 }
 
 quint16 ClaudeStore::port() const
@@ -166,7 +178,7 @@ void ClaudeStore::putAside(const QString& sessionId)
 
 void ClaudeStore::receiveEvent(const AgentPayload& payload, const std::optional<QString>& app, Agent agent)
 {
-    m_connections->recordPost(agent);
+    connections().recordPost(agent);
     handle(Agents::normalize(agent, payload), hostOf(app), agent);
 }
 
@@ -179,7 +191,7 @@ void ClaudeStore::receivePermission(const AgentPayload& payload, const std::opti
         reply->fire();
         return;
     }
-    m_connections->recordPost(agent);
+    connections().recordPost(agent);
     permission(Agents::normalize(agent, payload), hostOf(app), agent, reply);
 }
 

@@ -64,7 +64,9 @@ public:
     // Claude's desktop app, whose sessions open at their own conversation.
     static const QString desktopApp;
 
-    // Refreshes the agents' hooks, starts the listener and the 30-second sweep.
+    // Starts the listener (at the first turn of the event loop, on its own thread, so the start
+    // does not wait for it) and the 30-second sweep; once the listener has its port, brings the
+    // agents' hooks up to date.
     explicit ClaudeStore(Workspace& workspace, Clock& clock = Clock::system(), Options options = Options(),
                          QObject* parent = nullptr);
     // Lets every held request go with the empty reply, so no agent waits for an answer that
@@ -77,9 +79,9 @@ public:
     const QSet<QString>& setAside() const { return m_setAside; }
     // Newest first.
     const QList<ClaudeEvent>& feed() const { return m_feed; }
-    const QSet<Agent>& connectedAgents() const { return m_connections->connectedAgents(); }
-    const QSet<Agent>& heardFrom() const { return m_connections->heardFrom(); }
-    const std::optional<QString>& connectError() const { return m_connections->connectError(); }
+    const QSet<Agent>& connectedAgents() const { return connections().connectedAgents(); }
+    const QSet<Agent>& heardFrom() const { return connections().heardFrom(); }
+    const std::optional<QString>& connectError() const { return connections().connectError(); }
     bool unseenDone() const { return m_unseenDone; }
     // Sessions whose held request can be answered from the notch.
     const QSet<QString>& answerable() const { return m_answerable; }
@@ -103,9 +105,9 @@ public:
     // The agents tab has shown the finished sessions.
     void markDoneSeen() { setUnseenDone(false); }
 
-    void connectAgent(Agent agent) { m_connections->connectAgent(agent); }
-    void disconnectAgent(Agent agent) { m_connections->disconnectAgent(agent); }
-    std::optional<AgentSetup> setup(Agent agent) const { return m_connections->setup(agent); }
+    void connectAgent(Agent agent) { connections().connectAgent(agent); }
+    void disconnectAgent(Agent agent) { connections().disconnectAgent(agent); }
+    std::optional<AgentSetup> setup(Agent agent) const { return connections().setup(agent); }
 
     // The user's Allow (true) or Deny for the request with `requestId` that was shown for
     // `session`. Ignored without a held request of that id, and within half a second of holding.
@@ -176,7 +178,9 @@ private:
     std::map<QString, QUuid> m_delivering;
     std::map<quint64, std::unique_ptr<ClockTimer>> m_summaryDelays;
     quint64 m_nextDelay = 1;
-    AgentConnections* m_connections = nullptr;
+    // Made once the listener has its port, or when first asked for.
+    AgentConnections& connections() const;
+    mutable AgentConnections* m_connections = nullptr;
     std::unique_ptr<HeldRequests> m_held;
     std::unique_ptr<ClaudeListener> m_listener;
     std::unique_ptr<ClockTimer> m_sweep;

@@ -1,12 +1,12 @@
 #include "platform/Updater.h"
 
+#include "platform/NetworkModule.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QVersionNumber>
@@ -19,9 +19,7 @@ constexpr qint64 kMaxFeedBytes = 64 * 1024;
 
 Updater::Updater(QUrl feed, QString currentVersion, QObject* parent)
     : QObject(parent), m_feed(std::move(feed)),
-      m_current(currentVersion.isEmpty() ? QCoreApplication::applicationVersion()
-                                         : std::move(currentVersion)),
-      m_network(new QNetworkAccessManager(this))
+      m_current(currentVersion.isEmpty() ? QCoreApplication::applicationVersion() : std::move(currentVersion))
 {}
 
 Updater::~Updater()
@@ -53,10 +51,16 @@ void Updater::start()
 {
     if (!automaticallyChecks() || !m_feed.isValid())
         return;
-    check([self = QPointer<Updater>(this)](const Result& result) {
-        if (self && result.kind == Result::Kind::newer)
-            self->show(result);
-    });
+    // At the next turn of the event loop: at launch, once the notch is up.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            check([self = QPointer<Updater>(this)](const Result& result) {
+                if (self && result.kind == Result::Kind::newer)
+                    self->show(result);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void Updater::checkForUpdates()
@@ -82,14 +86,21 @@ void Updater::check(std::function<void(const Result&)> done)
             this, [finish, none] { finish(none); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request(m_feed);
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, finish] {
+    const NetworkModule::Functions* network = NetworkModule::functions();
+    if (!network) {
+        Result failed;
+        failed.error = QStringLiteral("the network could not be used");
+        QMetaObject::invokeMethod(
+            this, [finish, failed] { finish(failed); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_network)
+        m_network = network->newAccessManager(this);
+    QIODevice* reply = network->get(m_network, m_feed, kTimeoutMs);
+    network->onFinished(reply, this, [this, network, reply, finish] {
         reply->deleteLater();
         Result result;
-        if (reply->error() != QNetworkReply::NoError) {
+        if (network->failed(reply)) {
             result.error = reply->errorString();
             finish(result);
             return;

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 // Kestrum's own update check. The feed is a small JSON document, {"version": "0.2.0",
 // "url": "https://…"}, at an address the build is configured with; a newer version is only
 // pointed out, with its web page: nothing is downloaded or run. Whether it checks by itself
@@ -69,6 +67,6 @@ private:
 
     QUrl m_feed;
     QString m_current;
-    QNetworkAccessManager* m_network = nullptr;
+    QObject* m_network = nullptr; // the access manager, made with the first check
     QPointer<QObject> m_dialog;
 };

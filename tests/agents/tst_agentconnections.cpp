@@ -1,7 +1,10 @@
+#include "FakeWorkspace.h"
+#include "ManualClock.h"
 #include "TestFiles.h"
 #include "TestMain.h"
 #include "agents/AgentConnections.h"
 #include "agents/AgentHooks.h"
+#include "agents/ClaudeStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +97,28 @@ private Q_SLOTS:
         QVERIFY(!read(file).contains("curl -s"));
         QCOMPARE(read(Agents::settingsPath(Agent::codex)), QByteArray("not json"));
         QCOMPARE(read(AgentHooks::backupPath(Agent::claude)), kOldEntry);
+    }
+
+    // The agent store opens its port on the listener's thread and does not wait for it at
+    // start: the stale entries are brought up to date once the port is there, by a script that
+    // posts to it.
+    void theStoreRefreshesOnceItsListenerHasItsPort()
+    {
+        const QString file = Agents::settingsPath(Agent::claude);
+        QVERIFY(put(file, kOldEntry));
+        FakeWorkspace workspace;
+        ManualClock clock;
+        ClaudeStore::Options options;
+        options.port = 0;
+        ClaudeStore store(workspace, clock, options);
+        QCOMPARE(read(file), kOldEntry); // nothing read or written yet
+        QVERIFY(!exists(AgentHooks::scriptPath()));
+        QTRY_VERIFY(exists(AgentHooks::scriptPath()));
+        QVERIFY(store.port() != 0);
+        QCOMPARE(read(AgentHooks::scriptPath()), AgentHooks::scriptText(store.port()).toUtf8());
+        QVERIFY(read(file).contains("say done"));
+        QVERIFY(!read(file).contains("curl -s 127.0.0.1"));
+        QCOMPARE(store.connectedAgents(), QSet<Agent>{Agent::claude});
     }
 
     void currentEntriesGetAFreshScript()

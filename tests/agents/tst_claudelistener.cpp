@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -280,8 +281,8 @@ private Q_SLOTS:
         QTest::newRow("decision")
             << std::optional<QByteArray>(accented)
             << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 19\r\n"
-               "X-Kestrum-Proof: " + kProof.toLatin1() + "\r\nConnection: close\r\n\r\n" +
-                   accented;
+               "X-Kestrum-Proof: " +
+                   kProof.toLatin1() + "\r\nConnection: close\r\n\r\n" + accented;
         QTest::newRow("nothing to say") << std::optional<QByteArray>() << kNoContent;
         QTest::newRow("empty decision") << std::optional<QByteArray>(QByteArray(""))
                                         << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
@@ -545,6 +546,53 @@ private Q_SLOTS:
         QCOMPARE(
             m_capture->linesStartingWith(QStringLiteral("KESTRUM claude listener failed to start")).size(),
             1);
+    }
+
+    // begin() leaves the opening to the listener's thread: asking for the port waits for it,
+    // and settled() tells once it is done, whether the listener listens or not.
+    void beginOpensThePortOnItsOwnThread_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a free port") << false;
+        QTest::newRow("a port another program holds") << true;
+    }
+
+    void beginOpensThePortOnItsOwnThread()
+    {
+        QFETCH(bool, taken);
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+        ClaudeListener listener(kToken, {taken ? other.serverPort() : quint16(0), 10s, 64, kProof}, m_clock);
+        std::vector<Agent> events;
+        listener.setOnEvent(
+            [&events](const json&, const std::optional<QString>&, Agent agent) { events.push_back(agent); });
+        QSignalSpy settled(&listener, &ClaudeListener::settled);
+        listener.begin();
+        QCOMPARE(listener.isListening(), !taken);
+        QCOMPARE(listener.port() != 0, !taken);
+        QVERIFY(listener.port() != other.serverPort());
+        QTRY_COMPARE(settled.count(), 1);
+        QCOMPARE(
+            m_capture->linesStartingWith(QStringLiteral("KESTRUM claude listener failed to start")).size(),
+            taken ? 1 : 0);
+        if (taken)
+            return;
+        RawClient client(listener.port());
+        client.send(request("/claude?agent=claude", R"({"session_id":"s"})"));
+        QCOMPARE(client.readToClose(), kNoContent);
+        QTRY_COMPARE(events.size(), size_t(1));
+    }
+
+    // Destroyed while the port is still being opened: it waits for that, and goes.
+    void destroyedRightAfterBegin()
+    {
+        for (int i = 0; i < 20; ++i) {
+            auto listener = std::make_unique<ClaudeListener>(
+                kToken, ClaudeListener::Options{0, 10s, 64, kProof}, m_clock);
+            listener->begin();
+            listener.reset();
+        }
+        QCoreApplication::processEvents(); // nothing is left posted to a listener that is gone
     }
 
     // Bound to 127.0.0.1 alone, so nothing off this machine can reach it.
