@@ -6,6 +6,7 @@
 #include "focus/PresetPicker.h"
 #include "focus/SessionBars.h"
 #include "ui/PillButton.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -14,45 +15,32 @@
 
 #include <algorithm>
 
-namespace {
-
-QLabel* label(QWidget* parent, double size, const QColor& colour)
-{
-    auto* text = new QLabel(parent);
-    text->setFont(Theme::font(size));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    text->setPalette(palette);
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 FocusPane::FocusPane(FocusTimer& timer, Clock& clock, QWidget* parent)
-    : QWidget(parent),
-      m_timer(timer),
-      m_ring(new FocusRing(timer, clock, this)),
+    : QWidget(parent), m_timer(timer), m_ring(new FocusRing(timer, clock, this)),
       m_bars(new SessionBars(timer.session(), timer.phase(), fractionDone(timer), this)),
-      m_note(label(this, 13, Theme::mute())),
+      m_note(textLabel(QString(), Theme::font(13), Theme::mute(), this)),
       m_picker(new PresetPicker([this] { return m_timer.preset(); },
                                 [this](FocusPreset preset) { m_timer.setPreset(preset); }, this)),
-      m_summary(label(this, 12, Theme::faint())),
-      m_steppers(new QWidget(this)),
+      m_summary(textLabel(QString(), Theme::font(12), Theme::faint(), this)), m_steppers(new QWidget(this)),
       m_focusStepper(new MinuteStepper(
           QStringLiteral("Focus"), [this] { return m_timer.customFocus(); },
           [this](int minutes) { m_timer.setCustomFocus(minutes); }, 5, 120, 5, m_steppers)),
       m_breakStepper(new MinuteStepper(
           QStringLiteral("Break"), [this] { return m_timer.customBreak(); },
           [this](int minutes) { m_timer.setCustomBreak(minutes); }, 1, 30, 1, m_steppers)),
-      m_start(new PillButton(QString(), true,
-                             [this] {
-                                 if (m_timer.running())
-                                     m_timer.pause();
-                                 else
-                                     m_timer.start();
-                             },
-                             this)),
-      m_reset(new PillButton(QStringLiteral("Reset"), false, [this] { m_timer.reset(); }, this))
+      m_start(new PillButton(
+          QString(), true,
+          [this] {
+              if (m_timer.running())
+                  m_timer.pause();
+              else
+                  m_timer.start();
+          },
+          this)),
+      m_reset(new PillButton(
+          QStringLiteral("Reset"), false, [this] { m_timer.reset(); }, this))
 {
     m_note->setWordWrap(true);
 
@@ -109,7 +97,8 @@ QString FocusPane::note(const FocusTimer& timer)
         return QStringLiteral("Session %1 of 4. A long break comes after the fourth.").arg(timer.session());
     case FocusPhase::shortBreak:
         return QStringLiteral("Step away from the screen. Session %1 is next.").arg(timer.session() % 4 + 1);
-    case FocusPhase::longBreak: return QStringLiteral("Four sessions done. Take a proper rest.");
+    case FocusPhase::longBreak:
+        return QStringLiteral("Four sessions done. Take a proper rest.");
     }
     return {};
 }

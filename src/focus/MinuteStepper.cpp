@@ -1,6 +1,7 @@
 #include "focus/MinuteStepper.h"
 
 #include "focus/StepperButton.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -8,29 +9,17 @@
 
 #include <algorithm>
 
-namespace {
+namespace {} // namespace
 
-void colour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-} // namespace
-
-MinuteStepper::MinuteStepper(const QString& label, std::function<int()> value, std::function<void(int)> setValue,
-                             int lower, int upper, int step, QWidget* parent)
-    : QWidget(parent),
-      m_value(std::move(value)),
-      m_setValue(std::move(setValue)),
-      m_lower(lower),
-      m_upper(upper),
-      m_step(step),
-      m_minus(new StepperButton(QStringLiteral("minus"),
-                                [this] { m_setValue(std::max(m_lower, m_value() - m_step)); }, this)),
-      m_plus(new StepperButton(QStringLiteral("plus"), [this] { m_setValue(std::min(m_upper, m_value() + m_step)); },
-                               this)),
+MinuteStepper::MinuteStepper(const QString& label, std::function<int()> value,
+                             std::function<void(int)> setValue, int lower, int upper, int step,
+                             QWidget* parent)
+    : QWidget(parent), m_value(std::move(value)), m_setValue(std::move(setValue)), m_lower(lower),
+      m_upper(upper), m_step(step),
+      m_minus(new StepperButton(
+          QStringLiteral("minus"), [this] { m_setValue(std::max(m_lower, m_value() - m_step)); }, this)),
+      m_plus(new StepperButton(
+          QStringLiteral("plus"), [this] { m_setValue(std::min(m_upper, m_value() + m_step)); }, this)),
       m_shown(new QLabel(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -38,11 +27,11 @@ MinuteStepper::MinuteStepper(const QString& label, std::function<int()> value, s
     row->setSpacing(6);
     auto* title = new QLabel(label, this);
     title->setFont(Theme::font(12));
-    colour(title, Theme::faint());
+    setTextColour(*title, Theme::faint());
     m_shown->setFont(Theme::monospacedDigits(12, QFont::Medium));
     m_shown->setAlignment(Qt::AlignCenter);
     m_shown->setMinimumWidth(48);
-    colour(m_shown, Theme::text());
+    setTextColour(*m_shown, Theme::text());
     row->addWidget(title, 0, Qt::AlignVCenter);
     row->addWidget(m_minus, 0, Qt::AlignVCenter);
     row->addWidget(m_shown, 0, Qt::AlignVCenter);

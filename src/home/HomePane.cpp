@@ -11,6 +11,7 @@
 #include "notch/NotchModel.h"
 #include "shelf/ShelfStore.h"
 #include "ui/ElidedLabel.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QBoxLayout>
@@ -26,17 +27,12 @@ constexpr int kPipRoom = kPipWidth + 6;
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(Theme::font(12, QFont::Medium));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::faint());
-    label->setPalette(palette);
-    return label;
+    return textLabel(text, Theme::font(12, QFont::Medium), Theme::faint(), parent);
 }
 } // namespace
 
-HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, ShelfStore& shelf, KeepAwake& awake,
-                   Clock& clock, QWidget* parent)
+HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, ShelfStore& shelf,
+                   KeepAwake& awake, Clock& clock, QWidget* parent)
     : QWidget(parent), m_model(model), m_music(music), m_focus(focus), m_shelf(shelf), m_awake(awake)
 {
     setObjectName(QStringLiteral("pane-home"));
@@ -70,9 +66,7 @@ HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, Shel
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_hint->setCursor(Qt::PointingHandCursor);
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, Theme::faint());
-    m_hint->setPalette(hintPalette);
+    setTextColour(*m_hint, Theme::faint());
     m_hint->setContentsMargins(0, 0, kPipRoom, 0);
     m_hint->installEventFilter(this);
     shelfSection->addWidget(m_hint);
@@ -105,7 +99,8 @@ HomePane::HomePane(NotchModel& model, NowPlaying& music, FocusTimer& focus, Shel
 
     // Pip never takes the pointer from what lies below. It stands 10 below the pane's content,
     // in the panel's padding, so it lives beside the pane rather than in it.
-    m_pip = new PipView(pipMood(), kPipWidth, m_model.state() == NotchState::open, parent ? parent : this, clock);
+    m_pip =
+        new PipView(pipMood(), kPipWidth, m_model.state() == NotchState::open, parent ? parent : this, clock);
     m_pip->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&m_model, &NotchModel::stateChanged, this, [this] {
         if (m_pip)

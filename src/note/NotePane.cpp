@@ -6,64 +6,34 @@
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
 #include "ui/ChipButton.h"
+#include "ui/EditorField.h"
 #include "ui/EditorText.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr double kRadius = 16;
 constexpr int kPadding = 10;
-
-QLabel* label(const QString& text, QWidget* parent, QFont font, const QColor& colour)
-{
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
-    return l;
-}
-
-// The raised, rounded field the editor sits in.
-class EditorField : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-        painter.fillPath(shape, Theme::raised());
-    }
-};
 
 } // namespace
 
 NotePane::NotePane(NoteStore& note, NotchModel& model, Pasteboard& pasteboard, Clock& clock, QWidget* parent)
-    : QWidget(parent),
-      m_note(note),
-      m_model(model),
-      m_pasteboard(pasteboard),
-      m_clock(clock),
-      m_edited(label(QString(), this, Theme::font(12), Theme::faint())),
-      m_copy(new ChipButton(QStringLiteral("Copy"), std::nullopt, [this] { copy(); }, this)),
+    : QWidget(parent), m_note(note), m_model(model), m_pasteboard(pasteboard), m_clock(clock),
+      m_edited(textLabel(QString(), Theme::font(12), Theme::faint(), this)),
+      m_copy(new ChipButton(
+          QStringLiteral("Copy"), std::nullopt, [this] { copy(); }, this)),
       m_editor(new QPlainTextEdit)
 {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(label(QStringLiteral("Note"), this, Theme::font(12, QFont::Medium), Theme::faint()));
+    header->addWidget(
+        textLabel(QStringLiteral("Note"), Theme::font(12, QFont::Medium), Theme::faint(), this));
     header->addStretch();
     header->addWidget(m_edited);
     header->addWidget(m_copy);
@@ -110,7 +80,8 @@ QString NotePane::editedText(const QDateTime& edited, const QDateTime& now)
     if (!edited.isValid())
         return {};
     const QString ago = shortAgo(edited, now);
-    return ago == QLatin1String("now") ? QStringLiteral("Edited just now") : QStringLiteral("Edited %1 ago").arg(ago);
+    return ago == QLatin1String("now") ? QStringLiteral("Edited just now")
+                                       : QStringLiteral("Edited %1 ago").arg(ago);
 }
 
 void NotePane::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include "shelf/ByteCount.h"
 #include "ui/FileIcons.h"
 #include "ui/ImageSource.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QFile>
@@ -25,12 +26,8 @@ QRect available()
 
 QLabel* line(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = textLabel(text, font, colour, parent);
     label->setTextFormat(Qt::PlainText); // a file name is never markup
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }

@@ -6,8 +6,10 @@
 #include "shelf/QRCodeView.h"
 #include "shelf/QRMaker.h"
 #include "shelf/ShelfStore.h"
+#include "ui/EditorField.h"
 #include "ui/EditorText.h"
 #include "ui/PillButton.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QDir>
@@ -15,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -25,35 +25,7 @@
 namespace {
 
 const QString kKey = QStringLiteral("qr.text");
-constexpr double kRadius = 16;
 constexpr int kPadding = 8;
-
-// The raised, rounded field the editor sits in.
-class EditorField : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-        painter.fillPath(shape, Theme::raised());
-    }
-};
-
-QLabel* label(const QString& text, const QColor& colour, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setFont(Theme::font(12));
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
-    return l;
-}
 
 } // namespace
 
@@ -64,7 +36,7 @@ QRPane::QRPane(NotchModel& model, ShelfStore& shelf, Pasteboard& pasteboard, Clo
       m_download(new PillButton(QStringLiteral("Download PNG"), true, [this] { download(); })),
       m_toShelf(new PillButton(QStringLiteral("Save to Shelf"), false, [this] { saveToShelf(); })),
       m_copy(new PillButton(QStringLiteral("Copy text"), false, [this] { copyText(); })),
-      m_noteLabel(label(QStringLiteral(" "), Theme::ok(), this))
+      m_noteLabel(textLabel(QStringLiteral(" "), Theme::font(12), Theme::ok(), this))
 {
     setObjectName(QStringLiteral("QRPane"));
 
@@ -109,7 +81,8 @@ QRPane::QRPane(NotchModel& model, ShelfStore& shelf, Pasteboard& pasteboard, Clo
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
     right->addWidget(m_code, 0, Qt::AlignHCenter);
-    QLabel* hint = label(QStringLiteral("Drag the code into any app"), Theme::faint(), this);
+    QLabel* hint =
+        textLabel(QStringLiteral("Drag the code into any app"), Theme::font(12), Theme::faint(), this);
     hint->setAlignment(Qt::AlignHCenter);
     right->addWidget(hint, 0, Qt::AlignHCenter);
     right->addStretch();

@@ -3,6 +3,7 @@
 #include "platform/ShareService.h"
 #include "ui/Icon.h"
 #include "ui/PillButton.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QFileInfo>
@@ -17,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QString what(const QStringList& paths)
 {
@@ -79,17 +70,17 @@ ShareChooser::ShareChooser(QStringList paths, ShareService& service)
     glyphPalette.setColor(QPalette::WindowText, Theme::text());
     glyph->setPalette(glyphPalette);
     heading->addWidget(glyph);
-    heading->addWidget(
-        label(QStringLiteral("Send with KDE Connect"), Theme::font(14, QFont::Medium), Theme::text(), this));
+    heading->addWidget(textLabel(QStringLiteral("Send with KDE Connect"), Theme::font(14, QFont::Medium),
+                                 Theme::text(), this));
     heading->addStretch();
     layout->addLayout(heading);
-    QLabel* files = label(what(m_paths), Theme::font(12), Theme::mute(), this);
+    QLabel* files = textLabel(what(m_paths), Theme::font(12), Theme::mute(), this);
     files->setObjectName(QStringLiteral("share-files"));
     files->setToolTip(m_paths.join(QLatin1Char('\n')));
     layout->addWidget(files);
     layout->addSpacing(8);
 
-    m_status = label(QStringLiteral("Looking for devices…"), Theme::font(12), Theme::mute(), this);
+    m_status = textLabel(QStringLiteral("Looking for devices…"), Theme::font(12), Theme::mute(), this);
     m_status->setObjectName(QStringLiteral("share-status"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);

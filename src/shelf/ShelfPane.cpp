@@ -11,6 +11,7 @@
 #include "shelf/ShelfStrip.h"
 #include "shelf/ShelfTileActions.h"
 #include "ui/ChipButton.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QDesktopServices>
@@ -43,11 +44,7 @@ ShelfPane::ShelfPane(NotchModel& model, ShelfStore& shelf, ShelfServices service
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(6);
-    m_title = new QLabel(QStringLiteral("Shelf"), header);
-    m_title->setFont(Theme::font(12, QFont::Medium));
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, C::faint());
-    m_title->setPalette(palette);
+    m_title = textLabel(QStringLiteral("Shelf"), Theme::font(12, QFont::Medium), C::faint(), header);
     headerLayout->addWidget(m_title);
     headerLayout->addStretch();
     m_shareChip = new ChipButton(

@@ -6,6 +6,7 @@
 #include "tasks/TaskStore.h"
 #include "ui/Badge.h"
 #include "ui/Icon.h"
+#include "ui/TextLabel.h"
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
@@ -17,30 +18,17 @@
 
 #include <algorithm>
 
-namespace {
-
-void colour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-} // namespace
+namespace {} // namespace
 
 TasksPane::TasksPane(TaskStore& store, NotchModel& model, Clock& clock, QWidget* parent)
-    : QWidget(parent),
-      m_store(store),
-      m_model(model),
-      m_title(new QLabel(QStringLiteral("Tasks"), this)),
+    : QWidget(parent), m_store(store), m_model(model), m_title(new QLabel(QStringLiteral("Tasks"), this)),
       m_counter(new Badge(QString(), std::nullopt, nullptr, this)),
       m_plus(new Icon(QStringLiteral("plus"), 11, QFont::DemiBold, this)),
-      m_field(new PlainField(QStringLiteral("Add a task"), 14, this)),
-      m_list(new TaskList(store, clock)),
+      m_field(new PlainField(QStringLiteral("Add a task"), 14, this)), m_list(new TaskList(store, clock)),
       m_scroller(new QScrollArea(this))
 {
     m_title->setFont(Theme::font(12, QFont::Medium));
-    colour(m_title, Theme::faint());
+    setTextColour(*m_title, Theme::faint());
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->addWidget(m_title, 0, Qt::AlignVCenter);
@@ -48,7 +36,7 @@ TasksPane::TasksPane(TaskStore& store, NotchModel& model, Clock& clock, QWidget*
     header->addWidget(m_counter, 0, Qt::AlignVCenter);
 
     m_plus->setFixedSize(17, 17);
-    colour(m_plus, Theme::mute());
+    setTextColour(*m_plus, Theme::mute());
     auto* addRow = new QWidget(this);
     addRow->setFixedHeight(kAddRowHeight);
     auto* adding = new QHBoxLayout(addRow);
@@ -164,13 +152,17 @@ bool TasksPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            colour(m_plus, event->type() == QEvent::FocusIn ? Theme::text() : Theme::mute());
+            setTextColour(*m_plus, event->type() == QEvent::FocusIn ? Theme::text() : Theme::mute());
             m_plus->update();
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
-            case Qt::Key_Up: move(-1); return true;
-            case Qt::Key_Down: move(+1); return true;
+            case Qt::Key_Up:
+                move(-1);
+                return true;
+            case Qt::Key_Down:
+                move(+1);
+                return true;
             case Qt::Key_Space: {
                 const std::optional<QUuid> selected = m_list->selected();
                 if (!m_field->text().isEmpty() || !selected || key->modifiers() & ~Qt::KeypadModifier)
@@ -179,7 +171,8 @@ bool TasksPane::eventFilter(QObject* watched, QEvent* event)
                 m_list->setSelected(std::nullopt);
                 return true;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
