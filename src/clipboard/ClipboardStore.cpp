@@ -1,6 +1,7 @@
 #include "clipboard/ClipboardStore.h"
 
 #include "clipboard/Characters.h"
+#include "clipboard/ImageMimeData.h"
 #include "clipboard/PasteboardWatcher.h"
 #include "clipboard/TakeFrom.h"
 #include "core/Sound.h"
@@ -74,31 +75,10 @@ QString sizeText(const QByteArray& png)
     return QStringLiteral("%1 \u00D7 %2").arg(size.width()).arg(size.height());
 }
 
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    return QImageWriter(&buffer, "png").write(image) ? png : QByteArray();
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An image file's own bytes when it is a PNG, else its image converted; none when it is not
-// an image that loads.
-std::optional<QByteArray> imageOfFile(const QString& path, QImage* image)
-{
-    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-    if (!type.startsWith(QLatin1String("image/")))
-        return std::nullopt;
-    const QByteArray bytes = readFile(path);
-    if (!image->loadFromData(bytes))
-        return std::nullopt;
-    return type == QLatin1String("image/png") ? bytes : pngOf(*image);
 }
 
 // What goes on the clipboard for the files that still exist; null when none does.
@@ -116,25 +96,28 @@ QMimeData* filesContents(const QStringList& paths)
     }
     if (urls.isEmpty())
         return nullptr;
-    auto* data = new QMimeData;
+    // The clipboard holds one image: a single image file offers its picture too, decoded when
+    // a program asks for it.
+    QMimeData* data = nullptr;
+    if (urls.size() == 1) {
+        const QString path = urls.first().toLocalFile();
+        const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+        if (type.startsWith(QLatin1String("image/")))
+            data = ImageMimeData::fromFile(path, type);
+    }
+    if (!data)
+        data = new QMimeData;
     data->setUrls(urls);
     data->setText(names.join(QLatin1Char('\n')));
     // GNOME's file managers paste files from their own type.
     data->setData(QStringLiteral("x-special/gnome-copied-files"), nautilus);
-    // The clipboard holds one image: a single image file offers its picture too.
-    QImage image;
-    if (urls.size() == 1) {
-        if (const auto png = imageOfFile(urls.first().toLocalFile(), &image); png && !png->isEmpty()) {
-            data->setData(QStringLiteral("image/png"), *png);
-            data->setImageData(image);
-        }
-    }
     return data;
 }
 
 } // namespace
 
-ClipboardStore::ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard, Clock& clock, QObject* parent)
+ClipboardStore::ClipboardStore(ClipboardPrivacy& privacy, Pasteboard& pasteboard, Clock& clock,
+                               QObject* parent)
     : QObject(parent), m_privacy(privacy), m_pasteboard(pasteboard), m_clock(clock),
       m_writer(file, QStringLiteral("kestrum.clipboard"))
 {
@@ -170,7 +153,8 @@ QString ClipboardStore::imagePath(const Clip& clip)
     // Only a plain file name inside the clips folder: a hand-edited history must not reach
     // (or delete) files elsewhere.
     const QString name = clip.imageFile.value_or(QString());
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
         return QString();
     return imageFolder() + QLatin1Char('/') + name;
 }
@@ -270,13 +254,15 @@ void ClipboardStore::rebuildIndexes()
     m_byDigest.clear();
     m_byFiles.clear();
     m_duplicates = false;
-    m_unsaved = int(std::count_if(m_clips.cbegin(), m_clips.cend(), [](const Clip& clip) { return !clip.saved; }));
+    m_unsaved =
+        int(std::count_if(m_clips.cbegin(), m_clips.cend(), [](const Clip& clip) { return !clip.saved; }));
     // From the bottom up, so that the topmost clip of each key is the one found.
     for (auto it = m_clips.crbegin(); it != m_clips.crend(); ++it) {
         const auto text = textKey(*it);
         const auto files = filesKey(*it);
         m_duplicates = m_duplicates || (text && m_byText.contains(*text)) ||
-                       (it->digest && m_byDigest.contains(*it->digest)) || (files && m_byFiles.contains(*files));
+                       (it->digest && m_byDigest.contains(*it->digest)) ||
+                       (files && m_byFiles.contains(*files));
         index(*it);
     }
 }
@@ -378,15 +364,24 @@ void ClipboardStore::recordImage(const QByteArray& png)
 {
     if (png.size() > maxImageBytes)
         return;
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex());
     if (const qsizetype found = indexOf(m_byDigest, digest); found >= 0) {
         moveToTop(found);
     } else {
-        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+        const QString name =
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
         // A failed write still records the clip; it is dropped at the next launch.
         Storage::writeAtomically(imageFolder() + QLatin1Char('/') + name, png);
-        insertAtTop(Clip{QUuid::createUuid(), Clip::Content::image, QStringLiteral("Image ") + sizeText(png),
-                         m_clock.now(), false, name, {}, digest, {}});
+        insertAtTop(Clip{QUuid::createUuid(),
+                         Clip::Content::image,
+                         QStringLiteral("Image ") + sizeText(png),
+                         m_clock.now(),
+                         false,
+                         name,
+                         {},
+                         digest,
+                         {}});
     }
     playCopySound();
     trimAndSave();
@@ -405,14 +400,12 @@ bool ClipboardStore::copy(const Clip& clip)
         const QByteArray png = path.isEmpty() ? QByteArray() : readFile(path);
         if (png.isEmpty())
             break;
-        data = new QMimeData;
-        data->setData(QStringLiteral("image/png"), png);
-        QImage image;
-        if (image.loadFromData(png, "PNG"))
-            data->setImageData(image);
+        data = ImageMimeData::fromPng(png);
         break;
     }
-    case Clip::Content::files: data = filesContents(clip.paths.value_or(QStringList())); break;
+    case Clip::Content::files:
+        data = filesContents(clip.paths.value_or(QStringList()));
+        break;
     }
     // Nothing left to put there: the user's clipboard stays as it is.
     if (!data)

@@ -330,6 +330,15 @@ private Q_SLOTS:
         QTRY_VERIFY(withText(QStringLiteral("Image 240 \u00D7 160")));
         const QString pngPath = ClipboardStore::imagePath(*withText(QStringLiteral("Image 240 \u00D7 160")));
         QVERIFY(QFile::exists(pngPath));
+        // Copied back, the picture reaches another program as the PNG that was saved, and
+        // converted for one that asks for another format.
+        QVERIFY(store().copy(*withText(QStringLiteral("Image 240 \u00D7 160"))));
+        QFile file(pngPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(XClip::paste(QStringLiteral("image/png")), file.readAll());
+        const QImage converted = QImage::fromData(XClip::paste(QStringLiteral("image/bmp")), "BMP");
+        QCOMPARE(converted.size(), QSize(240, 160));
+        QCOMPARE(converted.pixelColor(120, 20), QColor(230, 120, 40));
         openWithShortcut();
 
         // The star of a recent text clip.
@@ -372,7 +381,8 @@ private Q_SLOTS:
         const QRectF icon = pane()->delegate()->row(row, false).layout(QRectF(list().visualRect(row))).icon;
         const QPoint middle = list().viewport()->mapToGlobal(icon.center().toPoint() + QPoint(-4, 4));
         const QColor shown = screenshot(QStringLiteral("thumbnail.png")).pixelColor(middle);
-        QVERIFY2(qAbs(shown.red() - 230) < 12 && qAbs(shown.green() - 120) < 12 && qAbs(shown.blue() - 40) < 12,
+        QVERIFY2(qAbs(shown.red() - 230) < 12 && qAbs(shown.green() - 120) < 12 &&
+                     qAbs(shown.blue() - 40) < 12,
                  qPrintable(shown.name()));
 
         // Its menu's "Delete" takes the clip and its PNG.
