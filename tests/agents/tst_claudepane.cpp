@@ -114,8 +114,8 @@ private Q_SLOTS:
     void init()
     {
         QSettings().clear();
-        for (const QString& folder : {".claude", ".codex", ".gemini", ".cursor", ".kestrum"})
-            QDir(home() + QLatin1Char('/') + folder).removeRecursively();
+        for (const char* folder : {".claude", ".codex", ".gemini", ".cursor", ".kestrum"})
+            QDir(home() + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();
         h = std::make_unique<ClaudeStoreHarness>();
         pasteboard = std::make_unique<QtPasteboard>();
     }

@@ -319,7 +319,7 @@ private Q_SLOTS:
         TaskStore& store = m_app->tasks();
         while (!store.tasks().isEmpty())
             store.remove(store.tasks().first().id);
-        for (const QString& title :
+        for (const char* title :
              {"Water the plants", "Book flights", "Pay the rent", "Buy milk", "Call Anna"})
             store.add(title);
         auto idOf = [&](const QString& title) {
@@ -332,7 +332,7 @@ private Q_SLOTS:
         store.toggle(idOf(QStringLiteral("Water the plants")));
         store.toggle(idOf(QStringLiteral("Book flights")));
         const QUuid milk = idOf(QStringLiteral("Buy milk"));
-        for (const QString& sub : {"Oat", "Soy", "Rice"})
+        for (const char* sub : {"Oat", "Soy", "Rice"})
             store.addSubtask(milk, sub);
         store.toggleSubtask(milk, store.task(milk)->subtasks[0].id);
         store.toggleSubtask(milk, store.task(milk)->subtasks[1].id);

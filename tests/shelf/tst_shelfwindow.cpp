@@ -77,14 +77,6 @@ QImage screenshot(const QString& name)
     return image;
 }
 
-QString names(const QList<ShelfItem>& items)
-{
-    QStringList list;
-    for (const ShelfItem& item : items)
-        list.append(item.url.fileName());
-    return list.join(QLatin1Char(','));
-}
-
 template <typename T> T* shownWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {

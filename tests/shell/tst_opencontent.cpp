@@ -146,7 +146,9 @@ private Q_SLOTS:
     void init()
     {
         prefs = std::make_unique<TabPrefs>();
-        model = std::make_unique<NotchModel>(NotchGeometry(ScreenInfo{QRectF(0, 0, 1920, 1080)}), clock);
+        ScreenInfo screen;
+        screen.frame = QRectF(0, 0, 1920, 1080);
+        model = std::make_unique<NotchModel>(NotchGeometry(screen), clock);
         mic = std::make_unique<MicControl>(inputs);
         shelf = std::make_unique<ShelfStore>(clock);
         stores = NotchStores{.shelf = shelf.get(), .prefs = prefs.get(), .mic = mic.get()};

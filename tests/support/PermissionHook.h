@@ -17,7 +17,8 @@ namespace PermissionHook {
 // of the installed form or the shell does not start.
 inline bool start(QProcess& hook, FakeWorkspace& workspace, const RunningApp& host, const QByteArray& request)
 {
-    const QString line = AgentHooks::installedCommands(Agent::claude).value(QStringLiteral("PermissionRequest"));
+    const QString line =
+        AgentHooks::installedCommands(Agent::claude).value(QStringLiteral("PermissionRequest"));
     if (line != QLatin1String("\"$HOME/.kestrum/kestrum-hook\" claude permission"))
         return false;
     hook.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
@@ -33,7 +34,7 @@ inline bool start(QProcess& hook, FakeWorkspace& workspace, const RunningApp& ho
 // Waits up to ten seconds for the hook to end; what it printed for the agent.
 inline QByteArray finish(QProcess& hook)
 {
-    QTest::qWaitFor([&hook] { return hook.state() == QProcess::NotRunning; }, 10000);
+    (void)QTest::qWaitFor([&hook] { return hook.state() == QProcess::NotRunning; }, 10000);
     return hook.readAllStandardOutput();
 }
 
