@@ -1,6 +1,7 @@
 # The README's two commands. Each does its own set-up: packages, configuration, build.
 BUILD ?= build
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only: backtraces still name file and line, and a build takes under 1 GB of disk, not 6.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
 .PHONY: run test build deps bench clean
