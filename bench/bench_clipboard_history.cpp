@@ -1,9 +1,9 @@
 // Main-thread time of the clipboard history's operations with thousands of saved clips, and
 // how it grows from 1,000 to 10,000: recording a new text, recording again a text from the
 // bottom of the list, searching as the clipboard tab does (its list model, which filters as far
-// as the rows shown need, through the store's signatures; a common word, a rare text and one
-// that is nowhere, beside a plain scan that reads every clip), copying a clip back, and loading
-// the history at start. Between two operations the event loop runs and the
+// as the rows shown need, through the store's signatures and runs; a common word, a rare text and
+// one that is nowhere, beside a plain scan that reads every clip), copying a clip back, and
+// loading the history at start. Between two operations the event loop runs and the
 // writer thread is let finish "clipboard.json", as between two copies a person makes (the
 // clipboard is looked at every 0.6 s); the writer's own time per file is reported apart, and
 // so are back-to-back recordings that give the writer no time to finish.
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
                                               "  (a plain scan of every clip)",
                                               "copy back",
                                               "load at start",
-                                              "signatures, made at the first search",
+                                              "signatures and runs, made at first",
                                               "writer: one file",
                                               "record, back to back"};
     std::map<std::pair<int, std::string>, Timing> results;
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
         std::printf("%-32s", operation);
         for (const int size : sizes) {
             const Timing t = results[{size, operation}];
-            std::printf("%10.3f /%6.2f", t.median, t.p90);
+            std::printf("%10.4f /%6.2f", t.median, t.p90);
         }
         std::printf("%13.1fx\n", results[{10000, operation}].median / results[{1000, operation}].median);
     }

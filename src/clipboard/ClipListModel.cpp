@@ -61,15 +61,27 @@ ClipListModel::Found ClipListModel::filter(qsizetype saved) const
     const ClipSignatures* signatures = m_query.isEmpty() ? nullptr : &m_store.signatures();
     Q_ASSERT(!signatures || signatures->size() == clips.size());
     Found found;
-    qsizetype at = m_next;
-    for (; at < clips.size() && (saved < 0 || found.saved.size() < saved); ++at) {
+    found.next = m_next;
+    if (saved == 0)
+        return found;
+    // Whether to look on.
+    const auto look = [&](qsizetype at) {
         // Most clips are ruled out here, without reading their text.
         if (signatures && !signatures->mayHold(at, m_querySignature))
-            continue;
+            return true;
         const Clip& clip = clips.at(at);
         if (clip.matches(m_query))
             (clip.saved ? found.saved : found.recent).append(at);
+        return saved < 0 || found.saved.size() < saved;
+    };
+    // Only the clips that hold the query's rarest run, when it has runs.
+    if (const auto next = signatures ? signatures->runs().walk(m_querySignature, m_next, look) : std::nullopt) {
+        found.next = *next;
+        return found;
     }
+    qsizetype at = m_next;
+    for (bool on = true; at < clips.size() && on; ++at)
+        on = look(at);
     found.next = at;
     return found;
 }

@@ -99,7 +99,7 @@ template <typename Each> void forEachFolded(const QString& text, Each each)
 
 } // namespace
 
-ClipSignature ClipSignature::of(const Clip& clip)
+ClipSignature ClipSignature::of(const Clip& clip, QList<quint32>* runs)
 {
     ClipSignature signature;
     const qsizetype length = clip.text.size() + (clip.name ? clip.name->size() : 0);
@@ -110,18 +110,20 @@ ClipSignature ClipSignature::of(const Clip& clip)
         signature.m_long.resize(bits / 64);
     }
     // Separately: no run goes from the text into the name.
-    signature.add(clip.text);
+    signature.add(clip.text, runs);
     if (clip.name)
-        signature.add(*clip.name);
+        signature.add(*clip.name, runs);
     return signature;
 }
 
-void ClipSignature::add(const QString& text)
+void ClipSignature::add(const QString& text, QList<quint32>* runs)
 {
     quint64* const bits = m_bits.data();
     quint64* const table = m_long.isEmpty() ? nullptr : m_long.data();
     const quint32 tableMask = quint32(m_long.size() * 64 - 1);
-    const auto set = [bits, table, tableMask](quint32 hash) {
+    const auto set = [bits, table, tableMask, runs](quint32 hash) {
+        if (runs)
+            runs->append(hash);
         const int bit = runBit(hash);
         bits[bit / 64] |= quint64(1) << (bit % 64);
         if (table) {

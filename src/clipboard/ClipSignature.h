@@ -34,6 +34,8 @@ public:
         quint64 bits(size_t word) const { return m_bits[word]; }
         // Whether a long text's table holds every run of the query.
         bool inTable(const QList<quint64>& table) const;
+        // The hashes of its runs of three, as ClipSignature::of hands a clip's out.
+        const QList<quint32>& runs() const { return m_runs; }
 
     private:
         friend class ClipSignature;
@@ -45,7 +47,9 @@ public:
 
     ClipSignature() = default;
 
-    static ClipSignature of(const Clip& clip);
+    // With `runs`, the hash of every run of three the clip holds is appended to it too (some
+    // more than once).
+    static ClipSignature of(const Clip& clip, QList<quint32>* runs = nullptr);
     static Query ofQuery(const QString& query);
 
     // False only when the clip cannot hold the query.
@@ -60,7 +64,7 @@ public:
     bool operator==(const ClipSignature& other) const = default;
 
 private:
-    void add(const QString& text);
+    void add(const QString& text, QList<quint32>* runs);
 
     std::array<quint64, kWords> m_bits{};
     QList<quint64> m_long;

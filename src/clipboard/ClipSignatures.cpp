@@ -13,13 +13,18 @@ void ClipSignatures::make(const QList<Clip>& clips)
 {
     eachColumn([&clips](auto& column) {
         column.clear();
-        column.reserve(clips.size());
+        column.resize(clips.size());
     });
-    for (const Clip& clip : clips) {
-        const ClipSignature signature = ClipSignature::of(clip);
+    m_runs.reset(clips.size());
+    QList<quint32> runs;
+    // From the bottom up, as the runs' serials rise.
+    for (qsizetype i = clips.size() - 1; i >= 0; --i) {
+        runs.clear();
+        const ClipSignature signature = ClipSignature::of(clips.at(i), &runs);
         for (size_t word = 0; word < ClipSignature::kWords; ++word)
-            m_words[word].append(signature.word(word));
-        m_long.append(signature.table());
+            m_words[word][i] = signature.word(word);
+        m_long[i] = signature.table();
+        m_runs.set(i, runs);
     }
     m_made = true;
 }
@@ -34,37 +39,34 @@ ClipSignature ClipSignatures::at(qsizetype index) const
 
 void ClipSignatures::prepend(const Clip& clip)
 {
-    if (m_made)
-        prepend(ClipSignature::of(clip));
-}
-
-void ClipSignatures::prepend(const ClipSignature& signature)
-{
     if (!m_made)
         return;
+    QList<quint32> runs;
+    const ClipSignature signature = ClipSignature::of(clip, &runs);
     for (size_t word = 0; word < ClipSignature::kWords; ++word)
         m_words[word].prepend(signature.word(word));
     m_long.prepend(signature.table());
+    m_runs.prepend(runs);
 }
 
-ClipSignature ClipSignatures::takeAt(qsizetype index, bool fromTheTop)
+void ClipSignatures::takeAt(qsizetype index, bool fromTheTop)
 {
     if (!m_made)
-        return {};
-    std::array<quint64, ClipSignature::kWords> words{};
-    for (size_t word = 0; word < ClipSignature::kWords; ++word)
-        words[word] = takeFrom(m_words[word], index, fromTheTop);
-    return ClipSignature::from(words, takeFrom(m_long, index, fromTheTop));
+        return;
+    eachColumn([index, fromTheTop](auto& column) { takeFrom(column, index, fromTheTop); });
+    m_runs.takeAt(index, fromTheTop);
 }
 
 void ClipSignatures::update(qsizetype index, const Clip& clip)
 {
     if (!m_made)
         return;
-    const ClipSignature signature = ClipSignature::of(clip);
+    QList<quint32> runs;
+    const ClipSignature signature = ClipSignature::of(clip, &runs);
     for (size_t word = 0; word < ClipSignature::kWords; ++word)
         m_words[word][index] = signature.word(word);
     m_long[index] = signature.table();
+    m_runs.add(index, runs);
 }
 
 void ClipSignatures::keep(const QList<bool>& kept)
@@ -79,4 +81,5 @@ void ClipSignatures::keep(const QList<bool>& kept)
         }
         column.resize(to);
     });
+    m_runs.keep(kept);
 }

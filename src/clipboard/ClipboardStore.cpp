@@ -280,14 +280,12 @@ qsizetype ClipboardStore::indexOf(const QUuid& id) const
     return -1;
 }
 
-Clip ClipboardStore::takeAt(qsizetype at, ClipSignature* signature)
+Clip ClipboardStore::takeAt(qsizetype at)
 {
     // The shorter side moves: a clip near the top is taken out by shifting the clips above it
     // down one place, not the thousands below it up.
     const bool fromTheTop = at < m_clips.size() / 2;
-    ClipSignature taken = m_signatures.takeAt(at, fromTheTop);
-    if (signature)
-        *signature = std::move(taken);
+    m_signatures.takeAt(at, fromTheTop);
     return takeFrom(m_clips, at, fromTheTop);
 }
 
@@ -299,12 +297,9 @@ qsizetype ClipboardStore::indexOf(const QHash<QString, QUuid>& index, const std:
     return found == index.constEnd() ? -1 : indexOf(*found);
 }
 
-void ClipboardStore::insertAtTop(Clip clip, std::optional<ClipSignature> signature)
+void ClipboardStore::insertAtTop(Clip clip)
 {
-    if (signature)
-        m_signatures.prepend(*signature);
-    else
-        m_signatures.prepend(clip);
+    m_signatures.prepend(clip);
     index(clip);
     m_unsaved += clip.saved ? 0 : 1;
     m_clips.prepend(std::move(clip));
@@ -312,11 +307,10 @@ void ClipboardStore::insertAtTop(Clip clip, std::optional<ClipSignature> signatu
 
 Clip& ClipboardStore::moveToTop(qsizetype at)
 {
-    ClipSignature signature; // the text stays what it was
-    Clip clip = takeAt(at, &signature);
+    Clip clip = takeAt(at);
     m_unsaved -= clip.saved ? 0 : 1;
     clip.date = m_clock.now();
-    insertAtTop(std::move(clip), signature); // now the topmost clip of each of its keys
+    insertAtTop(std::move(clip)); // now the topmost clip of each of its keys
     return m_clips.first();
 }
 

@@ -77,10 +77,10 @@ private:
     // What finds a clip again: its text (in one canonical form), its image's digest, its files.
     static std::optional<QString> textKey(const Clip& clip);
     static std::optional<QString> filesKey(const Clip& clip);
-    void insertAtTop(Clip clip, std::optional<ClipSignature> signature = std::nullopt);
+    void insertAtTop(Clip clip);
     // Takes a listed clip out of its place, dates it now and puts it first.
     Clip& moveToTop(qsizetype at);
-    Clip takeAt(qsizetype at, ClipSignature* signature = nullptr);
+    Clip takeAt(qsizetype at);
     void setSaved(Clip& clip, bool saved);
     qsizetype indexOf(const QUuid& id) const;
     qsizetype indexOf(const QHash<QString, QUuid>& index, const std::optional<QString>& key) const;

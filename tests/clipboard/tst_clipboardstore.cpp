@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "ManualClock.h"
 #include "TestMain.h"
+#include "clipboard/ClipListModel.h"
 #include "clipboard/ClipboardStore.h"
 #include "core/Storage.h"
 #include "platform/QtPasteboard.h"
@@ -640,8 +641,9 @@ private Q_SLOTS:
     }
 
     // The history is written by a thread of its own; quitting waits for it.
-    // The tab's search reads the store's signatures before it reads a clip: whatever changes the
-    // list, each clip's signature stays beside it.
+    // The tab's search reads the store's signatures and its index of runs before it reads a
+    // clip: whatever changes the list, each clip's signature stays beside it, and the search
+    // finds what it should.
     void theSearchSignaturesFollowEveryChange()
     {
         const auto aligned = [this] {
@@ -653,6 +655,26 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < clips.size(); ++i) {
                 if (!(signatures.at(i) == ClipSignature::of(clips.at(i))) ||
                     signatures.mayHold(i, tax) != ClipSignature::of(clips.at(i)).mayHold(tax))
+                    return false;
+            }
+            // And the tab's search, through them and the index of runs, finds what reading
+            // every clip finds.
+            for (const char* text : {"TAX", "tax id", "saved 1", "recent 6", "ent 2", "e", "image 2", "nowhere"}) {
+                const QString query = QString::fromUtf8(text);
+                QList<QUuid> expected;
+                for (const bool saved : {true, false}) {
+                    for (const Clip& clip : clips) {
+                        if (clip.saved == saved && clip.matches(query))
+                            expected.append(clip.id);
+                    }
+                }
+                ClipListModel list(*store);
+                list.setQuery(query);
+                list.fetchAll();
+                QList<QUuid> shown;
+                for (const Clip& clip : list.visibleClips())
+                    shown.append(clip.id);
+                if (shown != expected)
                     return false;
             }
             return true;

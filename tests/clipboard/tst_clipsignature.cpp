@@ -2,6 +2,7 @@
 #include "clipboard/Clip.h"
 #include "clipboard/ClipSignature.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -16,10 +17,18 @@ Clip clipOf(const QString& text, const QString& name = QString(), Clip::Content 
     return clip;
 }
 
-// The one thing the signature must never do: rule out a clip that the search keeps.
+// The one thing the signature must never do: rule out a clip that the search keeps. Nor may
+// the clip's runs lack one of the query's, by which the index of runs finds it.
 bool lost(const Clip& clip, const QString& query)
 {
-    return clip.matches(query) && !ClipSignature::of(clip).mayHold(ClipSignature::ofQuery(query));
+    if (!clip.matches(query))
+        return false;
+    QList<quint32> runs;
+    const ClipSignature::Query wanted = ClipSignature::ofQuery(query);
+    if (!ClipSignature::of(clip, &runs).mayHold(wanted))
+        return true;
+    return wanted.narrows() && std::any_of(wanted.runs().cbegin(), wanted.runs().cend(),
+                                           [&runs](quint32 run) { return !runs.contains(run); });
 }
 
 QString character(char32_t c)
