@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/Pasteboard.h"
+#include "ui/HoverButton.h"
 #include "ui/Theme.h"
 #include "ui/WrappedLabel.h"
 
-#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,13 +50,13 @@ private:
 };
 
 // Copies its text, then says "Copied" for a moment at the same size.
-class CopyButton : public QAbstractButton
+class CopyButton : public HoverButton
 {
 public:
     static constexpr std::chrono::milliseconds kCopiedFor{1500};
 
     CopyButton(QString text, Pasteboard* pasteboard, Clock& clock, QWidget* parent)
-        : QAbstractButton(parent), m_text(std::move(text)), m_pasteboard(pasteboard), m_clock(clock)
+        : HoverButton(parent), m_text(std::move(text)), m_pasteboard(pasteboard), m_clock(clock)
     {
         setObjectName(QStringLiteral("copy"));
         setFont(Theme::font(11, QFont::Medium));
@@ -82,24 +82,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(path, Theme::grey(m_hovering ? 0.17 : 0.13));
+        painter.fillPath(path, Theme::grey(hovered() ? 0.17 : 0.13));
         painter.setPen(Theme::text());
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    void enterEvent(QEnterEvent* event) override
-    {
-        m_hovering = true;
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        m_hovering = false;
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     QString idleTitle() const { return QStringLiteral("Copy ") + m_text; }
@@ -127,7 +114,6 @@ private:
     QString m_text;
     Pasteboard* m_pasteboard;
     Clock& m_clock;
-    bool m_hovering = false;
     std::list<std::unique_ptr<ClockTimer>> m_resets;
 };
 

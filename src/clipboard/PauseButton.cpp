@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-PauseButton::PauseButton(ClipboardPrivacy& privacy, QWidget* parent) : QAbstractButton(parent), m_privacy(privacy)
+PauseButton::PauseButton(ClipboardPrivacy& privacy, QWidget* parent) : HoverButton(parent), m_privacy(privacy)
 {
     setObjectName(QStringLiteral("pauseButton"));
     setFixedSize(kSide, kSide);
@@ -27,7 +27,7 @@ QColor PauseButton::glyphColor() const
 {
     if (m_privacy.paused())
         return Theme::glow();
-    return m_hover ? Theme::text() : Theme::faint();
+    return hovered() ? Theme::text() : Theme::faint();
 }
 
 void PauseButton::follow()
@@ -44,23 +44,4 @@ void PauseButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(QPointF((width() - side) / 2.0, (height() - side) / 2.0), glyph);
-}
-
-void PauseButton::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PauseButton::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-bool PauseButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
 }

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 ControlButton::ControlButton(const QString& symbol, bool big, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_big(big)
+    : HoverButton(parent), m_symbol(symbol), m_big(big)
 {
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
@@ -27,12 +27,12 @@ void ControlButton::setSymbol(const QString& symbol)
 
 QColor ControlButton::glyphColor() const
 {
-    return m_big || m_hovering ? Theme::text() : Theme::mute();
+    return m_big || hovered() ? Theme::text() : Theme::mute();
 }
 
 QColor ControlButton::circleColor() const
 {
-    return m_hovering ? Capsule::withOpacity(Qt::white, 0.10) : QColor(Qt::transparent);
+    return hovered() ? Capsule::withOpacity(Qt::white, 0.10) : QColor(Qt::transparent);
 }
 
 void ControlButton::paintEvent(QPaintEvent*)
@@ -49,23 +49,4 @@ void ControlButton::paintEvent(QPaintEvent*)
     const QPixmap glyph = Icon::render(m_symbol, side, glyphColor(), devicePixelRatioF());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(QPointF((width() - side) / 2.0, (height() - side) / 2.0), glyph);
-}
-
-void ControlButton::enterEvent(QEnterEvent* event)
-{
-    m_hovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ControlButton::leaveEvent(QEvent* event)
-{
-    m_hovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-bool ControlButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos); // the whole frame, not only the glyph
 }

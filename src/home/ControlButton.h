@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/HoverButton.h"
+
 #include <QColor>
 
 #include <functional>
 
 // A round transport button of the player card: a glyph in a 34 × 32 frame over a circle that
 // lights up under the pointer. The big one (play/pause) has a larger glyph and is always bright.
-class ControlButton : public QAbstractButton
+class ControlButton : public HoverButton
 {
     Q_OBJECT
 
@@ -20,7 +21,6 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
     bool big() const { return m_big; }
-    bool hovering() const { return m_hovering; }
     double glyphSize() const { return m_big ? 18 : 14; }
     QColor glyphColor() const;
     QColor circleColor() const;
@@ -29,12 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 
 private:
     QString m_symbol;
     bool m_big;
-    bool m_hovering = false;
 };

@@ -9,7 +9,7 @@
 #include <cmath>
 
 AlertButton::AlertButton(const QString& title, bool primary, QWidget* parent)
-    : QAbstractButton(parent), m_primary(primary)
+    : HoverButton(parent), m_primary(primary)
 {
     setText(title);
     setFont(Theme::font(12, QFont::Medium));
@@ -32,27 +32,13 @@ QSize AlertButton::sizeHint() const
 QColor AlertButton::fill() const
 {
     if (m_primary)
-        return m_hovering ? QColor(Qt::white) : Palette::text();
-    return Theme::grey(m_hovering ? 0.22 : 0.16);
+        return hovered() ? QColor(Qt::white) : Palette::text();
+    return Theme::grey(hovered() ? 0.22 : 0.16);
 }
 
 QColor AlertButton::textColour() const
 {
     return m_primary ? QColor(Qt::black) : Palette::text();
-}
-
-void AlertButton::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    m_hovering = true;
-    update();
-}
-
-void AlertButton::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_hovering = false;
-    update();
 }
 
 void AlertButton::paintEvent(QPaintEvent*)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/HoverButton.h"
+
 #include <QColor>
 
 // The permission prompt's capsule button: light and emphasised for the action the prompt
 // suggests, a dark grey otherwise; lighter under the pointer. Always its full size: the text
 // beside it gives way instead.
-class AlertButton : public QAbstractButton
+class AlertButton : public HoverButton
 {
     Q_OBJECT
 
@@ -14,7 +15,6 @@ public:
     AlertButton(const QString& title, bool primary, QWidget* parent = nullptr);
 
     bool primary() const { return m_primary; }
-    bool hovering() const { return m_hovering; }
     QColor fill() const;
     QColor textColour() const;
 
@@ -25,10 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     bool m_primary;
-    bool m_hovering = false;
 };

@@ -12,7 +12,7 @@ constexpr int kPadding = 9;
 
 ChipButton::ChipButton(const QString& title, std::optional<QColor> tint, std::function<void()> action,
                        QWidget* parent)
-    : QAbstractButton(parent), m_tint(std::move(tint))
+    : HoverButton(parent), m_tint(std::move(tint))
 {
     setText(title);
     setFont(titleFont());
@@ -68,12 +68,12 @@ void ChipButton::setOpacity(double opacity)
 
 QColor ChipButton::textColor() const
 {
-    return textColor(m_tint, m_hover);
+    return textColor(m_tint, hovered());
 }
 
 QColor ChipButton::fillColor() const
 {
-    return fillColor(m_tint, m_hover);
+    return fillColor(m_tint, hovered());
 }
 
 void ChipButton::setTitle(const QString& title)
@@ -101,24 +101,5 @@ void ChipButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    paint(painter, rect(), text(), m_tint, m_hover);
-}
-
-void ChipButton::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChipButton::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-bool ChipButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos); // the whole capsule
+    paint(painter, rect(), text(), m_tint, hovered());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/HoverButton.h"
+
 #include <QColor>
 
 #include <functional>
@@ -9,7 +10,7 @@
 // A small capsule text button. Without a tint it is mute on dark grey and lights up while
 // the pointer is over it; with a tint it keeps the tint's colours. The same look can be
 // painted by a list delegate that draws its chips itself.
-class ChipButton : public QAbstractButton
+class ChipButton : public HoverButton
 {
     Q_OBJECT
 
@@ -17,7 +18,6 @@ public:
     ChipButton(const QString& title, std::optional<QColor> tint, std::function<void()> action,
                QWidget* parent = nullptr);
 
-    bool hovered() const { return m_hover; }
     QColor textColor() const;
     QColor fillColor() const;
     // A new title or tint; the chip takes the new title's width.
@@ -40,12 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 
 private:
     std::optional<QColor> m_tint;
-    bool m_hover = false;
     double m_opacity = 1;
 };

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 
-CircleButton::CircleButton(QString symbol, QWidget* parent) : QAbstractButton(parent), m_symbol(std::move(symbol))
+CircleButton::CircleButton(QString symbol, QWidget* parent) : HoverButton(parent), m_symbol(std::move(symbol))
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
@@ -42,12 +42,12 @@ QColor CircleButton::glyphColor() const
 {
     if (m_active)
         return Palette::live();
-    return m_hover ? Palette::text() : Palette::faint();
+    return hovered() ? Palette::text() : Palette::faint();
 }
 
 QColor CircleButton::fillColor() const
 {
-    return Theme::grey(m_hover ? 0.17 : 0.10);
+    return Theme::grey(hovered() ? 0.17 : 0.10);
 }
 
 void CircleButton::setMenuBuilder(MenuBuilder builder)
@@ -93,20 +93,6 @@ void CircleButton::paintEvent(QPaintEvent*)
 }
 
 void CircleButton::paintExtras(QPainter&) {}
-
-void CircleButton::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CircleButton::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
 
 bool CircleButton::hitButton(const QPoint& pos) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/HoverButton.h"
+
 #include <QColor>
 #include <QMenu>
 #include <QPointer>
@@ -12,7 +13,7 @@
 // grey circle, which is also what a click hits. The glyph takes the accent colour while the
 // button is active, else lights up under the pointer. With a menu it opens that menu below
 // itself on a click, built afresh each time so that it shows the current state.
-class CircleButton : public QAbstractButton
+class CircleButton : public HoverButton
 {
     Q_OBJECT
 
@@ -27,7 +28,6 @@ public:
     void setSymbol(const QString& symbol);
     bool active() const { return m_active; }
     void setActive(bool active);
-    bool hovered() const { return m_hover; }
 
     virtual QColor glyphColor() const;
     virtual QColor fillColor() const;
@@ -46,8 +46,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     // Paints over the circle and glyph; nothing by default.
     virtual void paintExtras(QPainter& painter);
@@ -55,7 +53,6 @@ protected:
 private:
     QString m_symbol;
     bool m_active = false;
-    bool m_hover = false;
     MenuBuilder m_builder;
     QPointer<QMenu> m_menu;
 };

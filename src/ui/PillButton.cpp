@@ -15,7 +15,7 @@ constexpr int kTopPadding = 8;
 } // namespace
 
 PillButton::PillButton(const QString& title, bool primary, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_primary(primary)
+    : HoverButton(parent), m_primary(primary)
 {
     setText(title);
     setFont(Theme::font(13, QFont::Medium));
@@ -34,8 +34,8 @@ QColor PillButton::textColor() const
 QColor PillButton::fillColor() const
 {
     if (m_primary)
-        return m_hover ? QColor(Qt::white) : Theme::text();
-    return Theme::grey(m_hover ? 0.17 : 0.13);
+        return hovered() ? QColor(Qt::white) : Theme::text();
+    return Theme::grey(hovered() ? 0.17 : 0.13);
 }
 
 void PillButton::setOpacity(double opacity)
@@ -61,25 +61,6 @@ void PillButton::paintEvent(QPaintEvent*)
     painter.setPen(textColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void PillButton::enterEvent(QEnterEvent* event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PillButton::leaveEvent(QEvent* event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-bool PillButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos); // the padding too, not only the title
 }
 
 void PillButton::changeEvent(QEvent* event)

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/HoverButton.h"
+
 #include <QColor>
 
 #include <functional>
 
 // The capsule text button of a tab's main actions. A primary pill is light with dark text; a
 // secondary one is a dark grey capsule with light text. It takes the size of its title.
-class PillButton : public QAbstractButton
+class PillButton : public HoverButton
 {
     Q_OBJECT
 
@@ -15,7 +16,6 @@ public:
     PillButton(const QString& title, bool primary, std::function<void()> action, QWidget* parent = nullptr);
 
     bool primary() const { return m_primary; }
-    bool hovered() const { return m_hover; }
     // How opaque the whole pill is drawn (a caller dims a pill it disabled).
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
@@ -26,13 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
     void changeEvent(QEvent* event) override;
 
 private:
     bool m_primary;
-    bool m_hover = false;
     double m_opacity = 1;
 };

@@ -203,7 +203,7 @@ private Q_SLOTS:
         // Real motion: the notch takes the pointer and the prompt stays where it is.
         pointerTo(centreOf(allow));
         QTRY_VERIFY(!m_app->notch()->panel().ignoresMouse());
-        QTRY_VERIFY(allow->hovering());
+        QTRY_VERIFY(allow->hovered());
         QCOMPARE(model().state(), NotchState::live);
         QCOMPARE(model().live(), std::optional(LiveKind::claudeAsk));
         screenshot(QStringLiteral("prompt-allow-hovered"));

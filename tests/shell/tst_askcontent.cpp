@@ -256,7 +256,7 @@ private Q_SLOTS:
         live->agents.event(QStringLiteral("other"), "SessionStart");
         settle();
         QCOMPARE(prompt()->button(QStringLiteral("Allow")), allow);
-        QVERIFY(allow->hovering());
+        QVERIFY(allow->hovered());
         hover(*allow, false);
         QCOMPARE(allow->fill(), Palette::text());
     }
