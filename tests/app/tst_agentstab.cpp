@@ -1,5 +1,6 @@
 #include "DesktopInput.h"
 #include "FakeWorkspace.h"
+#include "LaunchedApp.h"
 #include "ManualClock.h"
 #include "PermissionHook.h"
 #include "PrivateBus.h"
@@ -193,18 +194,14 @@ private Q_SLOTS:
         writeFile(claudeSettings(), kUserSettings);
         writeFile(Agents::settingsPath(Agent::codex), "{ \"hooks\": ");
         QVERIFY(m_bus.start());
-        AppPlatform platform = AppPlatform::system();
+        AppPlatform platform = testPlatform();
         auto workspace = std::make_unique<FakeWorkspace>();
         m_workspace = workspace.get();
         platform.workspace = std::move(workspace);
         platform.power = std::make_shared<RecordingPower>();
-        platform.playSound = [](const QString&, double) {};
-        platform.listenerPort = 0;
         platform.clock = &m_clock;
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
+        QVERIFY(launch(m_app, std::move(platform)));
         QVERIFY(claude().port() != 0 && claude().port() != AgentHooks::listenerPort);
-        QTRY_VERIFY(m_app->notch()->panel().windowHandle() && m_app->notch()->panel().windowHandle()->isExposed());
     }
     void cleanupTestCase() { m_app.reset(); }
 

@@ -1,5 +1,6 @@
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
+#include "LaunchedApp.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
 #include "RecordingPower.h"
@@ -107,7 +108,7 @@ private:
 
     void start()
     {
-        AppPlatform platform = AppPlatform::system();
+        AppPlatform platform = testPlatform();
         m_power = std::make_shared<RecordingPower>();
         platform.power = m_power;
         platform.colorSampler = [this] {
@@ -119,7 +120,6 @@ private:
         m_capture = capture.get();
         platform.screenCapture = std::move(capture);
         platform.playSound = [this](const QString& name, double volume) { m_sounds.append({name, volume}); };
-        platform.listenerPort = 0;
         platform.clock = &m_clock;
         m_app = std::make_unique<AppDelegate>(std::move(platform));
         m_app->finishLaunching();

@@ -2,6 +2,7 @@
 #include "FakeScreenCapture.h"
 #include "ForeignKeyGrab.h"
 #include "ForeignWindow.h"
+#include "LaunchedApp.h"
 #include "PrivateBus.h"
 #include "RecordingPower.h"
 #include "TestFiles.h"
@@ -156,14 +157,10 @@ private Q_SLOTS:
         QTRY_VERIFY(m_other->shown());
 
         QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0")); // as the program's entry sets it
-        AppPlatform platform = AppPlatform::system();
+        AppPlatform platform = testPlatform();
         platform.power = std::make_shared<RecordingPower>();
         platform.screenCapture = std::make_unique<FakeScreenCapture>();
-        platform.playSound = [](const QString&, double) {};
-        platform.listenerPort = 0;
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_app->notch()->panel()));
+        QVERIFY(launch(m_app, std::move(platform)));
     }
     void cleanupTestCase()
     {

@@ -1,6 +1,7 @@
 #include "DesktopInput.h"
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
+#include "LaunchedApp.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
@@ -194,16 +195,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_bus.start());
-        AppPlatform platform = AppPlatform::system();
+        AppPlatform platform = testPlatform();
         platform.colorSampler = [] { return new FakeColorSampler; };
         platform.screenCapture = std::make_unique<FakeScreenCapture>();
-        platform.playSound = [](const QString&, double) {};
-        platform.listenerPort = 0;
         platform.clock = &m_clock;
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
-        QTRY_VERIFY(m_app->notch()->panel().windowHandle() &&
-                    m_app->notch()->panel().windowHandle()->isExposed());
+        QVERIFY(launch(m_app, std::move(platform)));
         // Away from the notch, so that hovering plays no part.
         QVERIFY(DesktopInput::pointerTo(QPoint(200, 700)));
         for (const QString& text :

@@ -1,3 +1,4 @@
+#include "LaunchedApp.h"
 #include "ManualClock.h"
 #include "NotchWindows.h"
 #include "PrivateBus.h"
@@ -191,14 +192,9 @@ class FocusTasksNoteTest : public QObject
 
     void start()
     {
-        AppPlatform platform = AppPlatform::system();
-        platform.playSound = [](const QString&, double) {};
-        platform.listenerPort = 0;
+        AppPlatform platform = testPlatform();
         platform.clock = &m_clock;
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
-        QTRY_VERIFY(m_app->notch()->panel().windowHandle() &&
-                    m_app->notch()->panel().windowHandle()->isExposed());
+        QVERIFY(launch(m_app, std::move(platform)));
     }
     NotchModel& model() { return m_app->notch()->model(); }
     template <typename Pane> Pane* pane() { return m_app->notch()->panel().findChild<Pane*>(); }

@@ -1,5 +1,6 @@
 #include "FakeMprisPlayer.h"
 #include "ForeignWindow.h"
+#include "LaunchedApp.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
 #include "ShownWindows.h"
@@ -181,12 +182,8 @@ private Q_SLOTS:
         // Seven colours picked before: with the pick to come, eight swatches.
         QSettings().setValue(QStringLiteral("color.history"),
                              QStringList{"#E4572E", "#F3A712", "#A8C686", "#669BBC", "#29335C", "#DB2B39", "#8E7DBE"});
-        AppPlatform platform = AppPlatform::system();
-        platform.listenerPort = 0;
-        platform.playSound = [](const QString&, double) {};
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
-        QTRY_VERIFY(panel().windowHandle() && panel().windowHandle()->isExposed());
+        AppPlatform platform = testPlatform();
+        QVERIFY(launch(m_app, std::move(platform)));
     }
     void cleanupTestCase() { m_app.reset(); }
     void cleanup()

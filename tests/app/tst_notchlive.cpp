@@ -1,4 +1,5 @@
 #include "FakeWorkspace.h"
+#include "LaunchedApp.h"
 #include "LiveStores.h"
 #include "PermissionHook.h"
 #include "PrivateBus.h"
@@ -150,22 +151,18 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_bus.start());
-        AppPlatform platform = AppPlatform::system();
+        AppPlatform platform = testPlatform();
         auto workspace = std::make_unique<FakeWorkspace>();
         m_workspace = workspace.get();
         platform.workspace = std::move(workspace);
         platform.power = std::make_shared<GrantingPower>();
         platform.players = m_players;
-        platform.playSound = [](const QString&, double) {};
-        platform.listenerPort = 0;
         platform.clock = &m_clock;
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
+        QVERIFY(launch(m_app, std::move(platform)));
         // Connect, as the user does: the installer writes the script for the port Kestrum took.
         claude().connectAgent(Agent::claude);
         QCOMPARE(claude().connectError(), std::nullopt);
         QVERIFY(claude().port() != 0 && claude().port() != AgentHooks::listenerPort);
-        QTRY_VERIFY(m_app->notch()->panel().windowHandle() && m_app->notch()->panel().windowHandle()->isExposed());
     }
     void cleanupTestCase() { m_app.reset(); }
     void init()

@@ -2,6 +2,7 @@
 #include "DragHand.h"
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
+#include "LaunchedApp.h"
 #include "PrivateBus.h"
 #include "TestMain.h"
 #include "TiedChild.h"
@@ -99,15 +100,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_bus.start());
-        AppPlatform platform = AppPlatform::system();
+        AppPlatform platform = testPlatform();
         platform.colorSampler = [] { return new FakeColorSampler; };
         platform.screenCapture = std::make_unique<FakeScreenCapture>();
-        platform.playSound = [](const QString&, double) {};
-        platform.listenerPort = 0;
-        m_app = std::make_unique<AppDelegate>(std::move(platform));
-        m_app->finishLaunching();
-        QTRY_VERIFY(m_app->notch()->panel().windowHandle() &&
-                    m_app->notch()->panel().windowHandle()->isExposed());
+        QVERIFY(launch(m_app, std::move(platform)));
         QVERIFY(pointerTo(QPoint(200, 800)));
         m_photo = QDir::home().filePath(QStringLiteral("sunset.jpg"));
         writeImage(m_photo, {900, 600}, QColor(240, 130, 40));
