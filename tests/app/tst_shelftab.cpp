@@ -4,6 +4,7 @@
 #include "FakeScreenCapture.h"
 #include "LaunchedApp.h"
 #include "PrivateBus.h"
+#include "ShelfNames.h"
 #include "TestMain.h"
 #include "TiedChild.h"
 #include "app/AppDelegate.h"
@@ -78,15 +79,7 @@ class ShelfTabTest : public QObject
         return pane()->row().mapToGlobal(QPoint(ShelfRow::kPadding + 108 * index + 50, y));
     }
 
-    QStringList selectedNames()
-    {
-        QStringList names;
-        if (pane()) {
-            for (const ShelfItem& item : pane()->selection().selected())
-                names.append(item.url.fileName());
-        }
-        return names;
-    }
+    QStringList selectedNames() { return pane() ? fileNames(pane()->selection().selected()) : QStringList(); }
 
     void closeNotch()
     {

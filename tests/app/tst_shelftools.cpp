@@ -4,6 +4,7 @@
 #include "FakeScreenCapture.h"
 #include "LaunchedApp.h"
 #include "PrivateBus.h"
+#include "ShelfNames.h"
 #include "TestMain.h"
 #include "TiedChild.h"
 #include "XClip.h"
@@ -104,13 +105,7 @@ class ShelfToolsTest : public QObject
             return QStringLiteral("(no tile)");
         return shelfPane()->actions().note(shelf().items().at(index).id);
     }
-    QStringList names()
-    {
-        QStringList list;
-        for (const ShelfItem& item : shelf().items())
-            list.append(item.url.fileName());
-        return list;
-    }
+    QStringList names() { return fileNames(shelf().items()); }
     QPoint centre(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
     void openOn(NotchTab tab)

@@ -1,3 +1,4 @@
+#include "ShelfNames.h"
 #include "TestMain.h"
 #include "shelf/AcceptDrop.h"
 #include "shelf/ShelfStore.h"
@@ -92,10 +93,7 @@ private Q_SLOTS:
         QCOMPARE(acceptDrop(data, shelf), answer);
         QCOMPARE(shelf.items().size(), before.size()); // answered first, the files come after
         QCoreApplication::processEvents();
-        QStringList names;
-        for (const ShelfItem& item : shelf.items())
-            names.append(item.url.fileName());
-        QCOMPARE(names, after);
+        QCOMPARE(fileNames(shelf.items()), after);
         for (const ShelfItem& item : shelf.items()) {
             QVERIFY(item.url.host().isEmpty()); // stored as plain local files
             QVERIFY(item.url.toLocalFile().startsWith(dir.path()));

@@ -1,5 +1,6 @@
 #include "FakeShelfServices.h"
 #include "ManualClock.h"
+#include "ShelfNames.h"
 #include "TestMain.h"
 #include "notch/NotchModel.h"
 #include "shelf/EmptyDrop.h"
@@ -40,14 +41,6 @@ public:
 public Q_SLOTS:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-QStringList names(const QList<ShelfItem>& items)
-{
-    QStringList list;
-    for (const ShelfItem& item : items)
-        list.append(item.url.fileName());
-    return list;
-}
 
 } // namespace
 
@@ -101,7 +94,7 @@ class ShelfPaneTest : public QObject
 
     const QList<ShelfItem>& items() const { return shelf->items(); }
 
-    QString selectedNames() const { return names(pane->selection().selected()).join(QLatin1Char(',')); }
+    QString selectedNames() const { return fileNames(pane->selection().selected()).join(QLatin1Char(',')); }
 
     // Answers whether the pane handled the key.
     bool key(int code, Qt::KeyboardModifiers modifiers = {}, bool repeat = false, const QString& text = {})
@@ -238,7 +231,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!chooser->isVisible());
 
         pane->removeChip().click();
-        QCOMPARE(names(items()), left);
+        QCOMPARE(fileNames(items()), left);
         // Every file stays on disk.
         for (const QString& name : shared)
             QVERIFY(QFileInfo::exists(m_dir.path() + QLatin1Char('/') + name));
@@ -373,7 +366,7 @@ private Q_SLOTS:
         else
             QVERIFY(opened.urls.isEmpty());
         if (effect.startsWith(QLatin1String("left:")))
-            QCOMPARE(names(items()).join(QLatin1Char(',')), effect.mid(5));
+            QCOMPARE(fileNames(items()).join(QLatin1Char(',')), effect.mid(5));
         else
             QCOMPARE(items().size(), 4);
     }
@@ -461,8 +454,8 @@ private Q_SLOTS:
         pane->selection().step(1, true); // photo.png, notes.txt
         QVERIFY(!row.tile(0).hovering());
         QVERIFY(row.tile(2).hovering());
-        QCOMPARE(names(row.tile(1).group()), (QStringList{"photo.png", "notes.txt"}));
-        QCOMPARE(names(row.tile(2).group()), (QStringList{"report.pdf"})); // not selected: itself
+        QCOMPARE(fileNames(row.tile(1).group()), (QStringList{"photo.png", "notes.txt"}));
+        QCOMPARE(fileNames(row.tile(2).group()), (QStringList{"report.pdf"})); // not selected: itself
         QVERIFY(row.tile(0).selected() && !row.tile(2).selected());
     }
 
@@ -521,7 +514,7 @@ private Q_SLOTS:
         QTest::mouseMove(window, button);
         QTRY_VERIFY(pane->row().hoveredID() == items()[1].id);
         QTest::mouseClick(window, Qt::LeftButton, {}, button);
-        QCOMPARE(names(items()), (QStringList{"photo.png", "report.pdf", "cover.jpg"}));
+        QCOMPARE(fileNames(items()), (QStringList{"photo.png", "report.pdf", "cover.jpg"}));
         QCOMPARE(selectedNames(), QStringLiteral("photo.png,report.pdf")); // the press changed no selection
         QCOMPARE(pane->selection().presses(), 1);
     }
@@ -707,7 +700,7 @@ private Q_SLOTS:
         delete pane;
         pane = new ShelfPane(*model, *shelf, ShelfServices{&share, &preview, nullptr}, clock, host.get());
         host->layout()->addWidget(pane);
-        QCOMPARE(names(items()), (QStringList{"photo.png", "report.pdf", "cover.jpg"}));
+        QCOMPARE(fileNames(items()), (QStringList{"photo.png", "report.pdf", "cover.jpg"}));
     }
 
     void tilesAnimateInAndOut()

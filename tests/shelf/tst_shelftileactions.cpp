@@ -1,6 +1,7 @@
 #include "FakeShelfServices.h"
 #include "ManualClock.h"
 #include "PrivateBus.h"
+#include "ShelfNames.h"
 #include "TestMain.h"
 #include "core/BackgroundQueue.h"
 #include "platform/DBusFileManager.h"
@@ -79,14 +80,6 @@ QAction* find(const QMenu& menu, const QString& path)
         }
     }
     return nullptr;
-}
-
-QStringList names(const QList<ShelfItem>& items)
-{
-    QStringList list;
-    for (const ShelfItem& item : items)
-        list.append(item.url.fileName());
-    return list;
 }
 
 } // namespace
@@ -250,7 +243,7 @@ private Q_SLOTS:
         QMenu menu;
         actions->fillMenu(menu, items.at(0), {items.at(0), items.at(2)});
         find(menu, QStringLiteral("Remove 2 from Shelf"))->trigger();
-        QCOMPARE(names(shelf->items()), QStringList{QStringLiteral("b.png")});
+        QCOMPARE(fileNames(shelf->items()), QStringList{QStringLiteral("b.png")});
         QVERIFY(QFileInfo::exists(path("a.png")));
     }
 
@@ -357,7 +350,7 @@ private Q_SLOTS:
         find(menu, QStringLiteral("Convert 2 to/JPG"))->trigger();
         QCOMPARE(actions->note(items.at(2).id), QStringLiteral("Working…"));
         QTRY_COMPARE(actions->note(items.at(2).id), QStringLiteral("2 saved"));
-        QCOMPARE(names(shelf->items()), (QStringList{"a.png", "a.jpg", "b.txt", "c.png", "c.jpg", "d.png"}));
+        QCOMPARE(fileNames(shelf->items()), (QStringList{"a.png", "a.jpg", "b.txt", "c.png", "c.jpg", "d.png"}));
         clock.advance(1799ms);
         QCOMPARE(actions->note(items.at(2).id), QStringLiteral("2 saved"));
         clock.advance(1ms);
@@ -375,7 +368,7 @@ private Q_SLOTS:
         const QString written = path(QStringLiteral("Photo 50%.png"));
         QCOMPARE(actions->note(items.first().id),
                  QStringLiteral("Saved, ") + ByteCount::fileSize(QFileInfo(written).size()));
-        QCOMPARE(names(shelf->items()), (QStringList{"Photo.png", "Photo 50%.png"}));
+        QCOMPARE(fileNames(shelf->items()), (QStringList{"Photo.png", "Photo 50%.png"}));
     }
 
     void failuresShowInTheCounts()
@@ -386,7 +379,7 @@ private Q_SLOTS:
         actions->fillMenu(menu, items.first(), items);
         find(menu, QStringLiteral("Compress"))->trigger();
         QTRY_COMPARE(actions->note(items.first().id), QStringLiteral("2 of 3 saved"));
-        QCOMPARE(names(shelf->items()),
+        QCOMPARE(fileNames(shelf->items()),
                  (QStringList{"a.png", "a small.jpg", "broken.png", "c.png", "c small.jpg"}));
     }
 
@@ -411,7 +404,7 @@ private Q_SLOTS:
         find(menu, QStringLiteral("Convert to/HEIC"))->trigger();
         actions.reset();
         QTRY_COMPARE(shelf->items().size(), 2);
-        QCOMPARE(names(shelf->items()), (QStringList{"a.png", "a.heic"}));
+        QCOMPARE(fileNames(shelf->items()), (QStringList{"a.png", "a.heic"}));
     }
 
     void copyText_data()
