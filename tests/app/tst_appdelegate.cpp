@@ -1,3 +1,4 @@
+#include "DesktopInput.h"
 #include "FakeColorSampler.h"
 #include "FakeScreenCapture.h"
 #include "LaunchedApp.h"
@@ -46,21 +47,12 @@ namespace {
 
 bool key(const QString& keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
+    return DesktopInput::keys({keys});
 }
 
 void settle()
 {
     QTest::qWait(150);
-}
-
-bool clickAt(QPoint point, int button)
-{
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(point.x()),
-                              QString::number(point.y()), QStringLiteral("click"),
-                              QString::number(button)}) == 0;
 }
 
 // Whether the tray has taken the item in: its window is then the tray's child, no longer the
@@ -177,7 +169,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(inTheTray(), 15000);
         QTRY_VERIFY(item->geometry().isValid() && item->geometry().width() > 0);
 
-        QVERIFY(clickAt(item->geometry().center(), 3));
+        QVERIFY(DesktopInput::clickAt(item->geometry().center(), 3));
         QMenu* menu = item->contextMenu();
         QTRY_VERIFY(menu->isVisible());
         const QStringList expected{QStringLiteral("Capture area  Alt+Super+4"),
@@ -200,7 +192,7 @@ private Q_SLOTS:
 
         // "Settings…" clicked in the real menu shows the settings window, the same one each time.
         QAction* settings = menu->actions().at(4);
-        QVERIFY(clickAt(menu->mapToGlobal(menu->actionGeometry(settings).center()), 1));
+        QVERIFY(DesktopInput::clickAt(menu->mapToGlobal(menu->actionGeometry(settings).center()), 1));
         QTRY_VERIFY(m_app->hasSettings() && m_app->settings().window() &&
                     m_app->settings().window()->isVisible());
         QWidget* window = m_app->settings().window();

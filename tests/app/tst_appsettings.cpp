@@ -55,14 +55,6 @@ bool focusWindow(uint32_t window)
                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}) == 0;
 }
 
-bool clickAt(QPoint point, int button)
-{
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(point.x()),
-                              QString::number(point.y()), QStringLiteral("click"),
-                              QString::number(button)}) == 0;
-}
-
 // Long enough for a key that would do something to have done it; used only to show that none did.
 void settle()
 {

@@ -1,3 +1,4 @@
+#include "DesktopInput.h"
 #include "LaunchedApp.h"
 #include "ManualClock.h"
 #include "NotchWindows.h"
@@ -118,20 +119,13 @@ bool type(const QString& text)
     return true;
 }
 
-// A click as a mouse gives it, at a point of the screen.
-bool clickAt(QPoint point)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x() - 1), QString::number(point.y()),
-                    QStringLiteral("mousemove_relative"), QStringLiteral("1"), QStringLiteral("0"),
-                    QStringLiteral("click"), QStringLiteral("1")});
-}
 
 bool clickOn(const QWidget* widget, QPointF local = {-1, -1})
 {
     if (!widget)
         return false;
     const QPoint at = local.x() < 0 ? widget->rect().center() : local.toPoint();
-    return clickAt(widget->mapToGlobal(at));
+    return DesktopInput::clickAt(widget->mapToGlobal(at));
 }
 
 // The top of the screen, where the notch opens, kept beside the build for the CI's artefacts.

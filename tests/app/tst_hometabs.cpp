@@ -1,3 +1,4 @@
+#include "DesktopInput.h"
 #include "FakeMprisPlayer.h"
 #include "ForeignWindow.h"
 #include "LaunchedApp.h"
@@ -38,47 +39,22 @@
 
 using namespace std::chrono_literals;
 
+using DesktopInput::clickAt;
+using DesktopInput::pointerTo;
+using DesktopInput::screenshot;
+
 namespace {
 
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.vlc");
 
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 bool key(const QString& keys)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-}
-
-// Moves the real pointer; the 1-pixel nudge goes through XTest so the raw-motion watch sees it.
-bool pointerTo(QPoint point)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(point.x() - 1), QString::number(point.y()),
-                    QStringLiteral("mousemove_relative"), QStringLiteral("1"), QStringLiteral("0")});
-}
-
-bool clickAt(QPoint point)
-{
-    return pointerTo(point) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return DesktopInput::keys({keys});
 }
 
 QPoint centreOf(const QWidget& widget)
 {
     return widget.mapToGlobal(widget.rect().center());
-}
-
-// The screen as the user sees it, kept beside the build.
-QImage screenshot(const QString& name, const QRect& area = {})
-{
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    if (!area.isNull())
-        image = image.copy(area);
-    const QString folder = qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name);
-    return image;
 }
 
 QString clipboardText()

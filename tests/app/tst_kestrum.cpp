@@ -1,3 +1,4 @@
+#include "DesktopInput.h"
 #include "FakeInhibitor.h"
 #include "NotchWindows.h"
 #include "PrivateBus.h"
@@ -104,8 +105,7 @@ private:
 
 bool key(const QString& keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
+    return DesktopInput::keys({keys});
 }
 
 } // namespace

@@ -68,13 +68,7 @@ QImage screenshot(const QString& name)
 {
     QCoreApplication::processEvents();
     QTest::qWait(80);
-    const QImage image =
-        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder =
-        qEnvironmentVariable("KESTRUM_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name);
-    return image;
+    return DesktopInput::screenshot(name);
 }
 
 template <typename T> T* shownWindow()

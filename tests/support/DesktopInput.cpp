@@ -27,6 +27,11 @@ bool pointerTo(QPoint point)
                     QStringLiteral("mousemove_relative"), QStringLiteral("1"), QStringLiteral("0")});
 }
 
+bool clickAt(QPoint point, int button)
+{
+    return pointerTo(point) && click(button);
+}
+
 bool click(int button)
 {
     return xdotool({QStringLiteral("click"), QString::number(button)});

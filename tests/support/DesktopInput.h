@@ -20,6 +20,8 @@ namespace DesktopInput {
 // raw-motion watch sees it; a bare warp is not seen until the next movement.
 bool pointerTo(QPoint point);
 bool click(int button = 1);
+// The pointer moved to `point` as pointerTo moves it, then a click there.
+bool clickAt(QPoint point, int button = 1);
 bool button(bool down, int button = 1);
 // Key names as xdotool knows them ("ctrl+alt+space", "Escape", "Down"), pressed in turn.
 bool keys(const QStringList& names);
